@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/app.hpp"
+
+namespace host {
+
+// Starts the shell and gives this thread to its event loop; never returns.
+[[noreturn]] void run_app();
+
+// The set-up step: opens the first window with the launch's PDF, if any.
+void on_setup(shell::Handle shell);
+
+// A later launch, forwarded by the single-instance facility.
+void on_second_launch(shell::Handle shell, std::vector<std::string> arguments, std::string working_directory);
+
+// Everything the program knows about itself, compiled in.
+shell::AppContext app_context();
+
+}  // namespace host

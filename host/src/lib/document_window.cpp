@@ -1,0 +1,36 @@
+#include "document_window.hpp"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+std::atomic<std::uint32_t> window_counter{0};
+
+std::string initialization_script(const std::optional<std::string>& path) {
+  std::string value = "null";
+  if (path) {
+    try {
+      value = nlohmann::json(*path).dump();
+    } catch (const nlohmann::json::exception&) {
+      // Not UTF-8: the window opens empty.
+    }
+  }
+  return "window.__PDF_PATH__ = " + value + ";";
+}
+
+void open_document_window(const shell::Handle& shell, std::optional<std::string> path) {
+  const std::uint32_t number = window_counter.fetch_add(1);
+  shell::WindowOptions options;
+  options.label = "pdf-" + std::to_string(number);
+  options.start_page = "index.html";
+  options.title = "Vellix";
+  options.inner_size = {1150, 820};
+  options.min_inner_size = shell::Size{420, 320};
+  options.initialization_script = initialization_script(path);
+  auto created = shell.create_window(options);
+  if (!created) std::fprintf(stderr, "Pencere açılamadı: %s\n", created.error().message.c_str());
+}
+
+}  // namespace host

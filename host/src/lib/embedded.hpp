@@ -1,0 +1,15 @@
+#pragma once
+
+#include <span>
+
+#include "shell/embedded_file.hpp"
+
+namespace host {
+
+// The page files, keyed "/index.html" and "/main.js", exactly as written.
+std::span<const shell::EmbeddedFile> page_files();
+
+// The configuration and the capability set, keyed "/app.json" and "/capabilities.json".
+std::span<const shell::EmbeddedFile> config_files();
+
+}  // namespace host

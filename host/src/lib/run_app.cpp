@@ -1,0 +1,21 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "app.hpp"
+#include "commands.hpp"
+
+namespace host {
+
+void run_app() {
+  shell::Builder builder;
+  builder.single_instance(on_second_launch).dialogs().commands(dispatch_command).setup(on_setup);
+  auto app = builder.start(app_context());
+  if (!app) {
+    std::fprintf(stderr, "Uygulama başlatılamadı: %s\n", app.error().message.c_str());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+  }
+  app.value().run();
+}
+
+}  // namespace host

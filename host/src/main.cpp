@@ -1,0 +1,5 @@
+#include "app.hpp"
+
+int main() {
+  host::run_app();
+}

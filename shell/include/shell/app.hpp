@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/command.hpp"
+#include "shell/embedded_file.hpp"
+#include "shell/handle.hpp"
+#include "shell/result.hpp"
+
+namespace shell {
+
+// Everything the program knows about itself, compiled in.
+struct AppContext {
+  std::string_view configuration;  // JSON: identity and security settings
+  std::string_view capabilities;   // JSON: what pages may ask of the shell
+  std::span<const EmbeddedFile> pages;
+};
+
+using SetupHandler = std::function<void(Handle shell)>;
+using SecondLaunchHandler =
+    std::function<void(Handle shell, std::vector<std::string> arguments, std::string working_directory)>;
+
+class App;
+
+// Registers the program's handlers; start() prepares them in this order.
+class Builder {
+ public:
+  Builder& single_instance(SecondLaunchHandler on_second_launch);
+  Builder& dialogs();
+  Builder& commands(CommandHandler dispatch);
+  Builder& setup(SetupHandler on_setup);
+
+  // A later launch of a running application hands itself over here and ends the
+  // process with status 0; otherwise the shell is ready to run.
+  Result<App> start(const AppContext& context);
+
+ private:
+  SecondLaunchHandler on_second_launch_;
+  bool dialogs_ = false;
+  CommandHandler dispatch_;
+  SetupHandler on_setup_;
+};
+
+class App {
+ public:
+  Handle handle() const;
+  // Calls the set-up step, then runs the event loop on this thread until the
+  // last window has closed; the process then ends with status 0.
+  [[noreturn]] void run();
+
+ private:
+  friend class Builder;
+  struct Impl;
+  explicit App(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace shell

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/result.hpp"
+#include "shell/window.hpp"
+
+namespace shell {
+
+class Handle;
+
+// What a running shell does for the program. The engine's code implements it;
+// tests may give the program one of their own.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // UI thread only; the window exists when this returns successfully.
+  virtual Result<void> create_window(const WindowOptions& options) = 0;
+  // Any thread; refused once the event loop has ended.
+  virtual Result<void> post_task(std::function<void()> task) = 0;
+  // UI thread only; runs `script` in the page of window `label` and hands its JSON value on.
+  virtual void evaluate_script(std::string_view label, std::string script,
+                               std::function<void(Result<nlohmann::json>)> done) = 0;
+  // UI thread only; delivers an event to every page that listens for it.
+  virtual void emit(std::string_view event, const nlohmann::json& payload) = 0;
+};
+
+// A reference-counted handle on the running shell. Copies may be owned and
+// released by any thread.
+class Handle {
+ public:
+  explicit Handle(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) {}
+
+  Result<void> create_window(const WindowOptions& options) const {
+    return backend_->create_window(options);
+  }
+
+  // Runs `task` later on the UI thread, with a handle of its own.
+  Result<void> run_on_ui_thread(std::function<void(Handle)> task) const {
+    return backend_->post_task([backend = backend_, task = std::move(task)] { task(Handle(backend)); });
+  }
+
+  void evaluate_script(std::string_view label, std::string script,
+                       std::function<void(Result<nlohmann::json>)> done) const {
+    backend_->evaluate_script(label, std::move(script), std::move(done));
+  }
+
+  void emit(std::string_view event, const nlohmann::json& payload) const {
+    backend_->emit(event, payload);
+  }
+
+ private:
+  std::shared_ptr<Backend> backend_;
+};
+
+}  // namespace shell

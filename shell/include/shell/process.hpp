@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+// The process's arguments, the program first, as UTF-8 texts; bytes that are not
+// UTF-8 are replaced by U+FFFD.
+std::vector<std::string> process_arguments();
+
+// The current directory as UTF-8 text; empty when it cannot be read.
+std::string working_directory();
+
+// `bytes` with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view bytes);
+
+}  // namespace shell

@@ -1,0 +1,84 @@
+#include "config.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "glob.hpp"
+
+namespace shell {
+namespace {
+
+using nlohmann::json;
+
+Result<Version> parse_version(const std::string& text) {
+  Version version;
+  int* parts[] = {&version.major, &version.minor, &version.patch};
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto [next, error] = std::from_chars(at, end, *parts[i]);
+    if (error != std::errc() || *parts[i] < 0) return Error{"invalid version \"" + text + "\""};
+    at = next;
+    if (i < 2) {
+      if (at == end || *at != '.') return Error{"invalid version \"" + text + "\""};
+      ++at;
+    }
+  }
+  if (at != end) return Error{"invalid version \"" + text + "\": only major.minor.patch is supported"};
+  return version;
+}
+
+std::vector<std::string> strings(const json& list) {
+  return list.get<std::vector<std::string>>();
+}
+
+}  // namespace
+
+bool FileScope::admits(std::string_view path) const {
+  auto matches = [path](const std::string& pattern) { return glob_match(pattern, path); };
+  return std::any_of(allow.begin(), allow.end(), matches) &&
+         std::none_of(deny.begin(), deny.end(), matches);
+}
+
+Result<Config> parse_config(std::string_view text) {
+  try {
+    const json root = json::parse(text);
+    Config config;
+    config.identifier = root.at("identifier").get<std::string>();
+    if (config.identifier.empty()) return Error{"the identifier is empty"};
+
+    const json& package = root.at("package");
+    config.package.name = package.at("product_name").get<std::string>();
+    config.package.version_text = package.at("version").get<std::string>();
+    auto version = parse_version(config.package.version_text);
+    if (!version) return version.error();
+    config.package.version = version.value();
+    config.package.authors = package.value("authors", "");
+    config.package.description = package.value("description", "");
+    config.package.package_name = package.value("package_name", "");
+
+    if (!root.value("windows", json::array()).empty()) {
+      return Error{"configured windows are not supported: create them in code"};
+    }
+
+    const json security = root.value("security", json::object());
+    config.script_api = security.value("script_api", true);
+    if (security.contains("csp") && !security.at("csp").is_null()) {
+      config.content_security_policy = security.at("csp").get<std::string>();
+    }
+    const json headers = security.value("headers", json::object());
+    for (const auto& [name, value] : headers.items()) {
+      config.extra_headers.emplace_back(name, value.get<std::string>());
+    }
+    const json scope = security.value("file_scope", json::object());
+    config.file_scope.allow = strings(scope.value("allow", json::array()));
+    config.file_scope.deny = strings(scope.value("deny", json::array()));
+    return config;
+  } catch (const json::exception& error) {
+    return Error{std::string("invalid configuration: ") + error.what()};
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,144 @@
+#include "gtk_shell.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "../fatal.hpp"
+#include "../origin.hpp"
+#include "../shell_scripts.hpp"
+#include "file_scheme.hpp"
+#include "shell_operations.hpp"
+#include "ui_thread.hpp"
+
+namespace shell {
+
+using nlohmann::json;
+
+GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers)
+    : config_(std::move(config)),
+      policy_(std::move(policy)),
+      handlers_(std::move(handlers)),
+      engine_(make_web_engine(config_.identifier)),
+      scripts_{shell_script("/api.js"), shell_script("/bridge.js")} {
+  page_server_ = {pages, &config_};
+  register_page_scheme(engine_.context, &page_server_);
+  register_file_scheme(engine_.context, &config_);
+}
+
+Result<void> GtkShell::create_window(const WindowOptions& options) {
+  if (ended_) return Error{"the event loop has ended"};
+  if (options.label.empty()) return Error{"a window needs a label"};
+  if (windows_.contains(options.label)) return Error{"a window labelled \"" + options.label + "\" is open"};
+  if (options.inner_size.width <= 0 || options.inner_size.height <= 0) return Error{"the inner size is empty"};
+
+  WindowHooks hooks{
+      [this](WebWindow& window, std::string message, std::shared_ptr<ScriptReply> reply) {
+        guard_callback([&] { on_message(window, message, std::move(reply)); });
+      },
+      [this](const std::string& label) { guard_callback([&] { on_window_destroyed(label); }); },
+  };
+  auto window = std::make_unique<WebWindow>(engine_, options, scripts_, std::move(hooks));
+  WebWindow& created = *window;
+  windows_.emplace(options.label, std::move(window));
+  created.present();
+  return {};
+}
+
+Result<void> GtkShell::post_task(std::function<void()> task) {
+  if (ended_) return Error{"the event loop has ended"};
+  queue_on_ui_thread([task = std::move(task)] { guard_callback(task); });
+  return {};
+}
+
+void GtkShell::evaluate_script(std::string_view label, std::string script,
+                               std::function<void(Result<json>)> done) {
+  WebWindow* window = find_window(label);
+  if (window == nullptr) {
+    done(Error{"no window labelled \"" + std::string(label) + "\""});
+    return;
+  }
+  using Done = std::function<void(Result<json>)>;
+  webkit_web_view_evaluate_javascript(
+      window->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Done> finish(static_cast<Done*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (value == nullptr) {
+          std::string message = error != nullptr ? error->message : "the script failed";
+          g_clear_error(&error);
+          guard_callback([&] { (*finish)(Error{message}); });
+          return;
+        }
+        gchar* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+        json parsed = text != nullptr ? json::parse(text, nullptr, false) : json();
+        g_free(text);
+        g_object_unref(value);
+        guard_callback([&] { (*finish)(std::move(parsed)); });
+      },
+      new Done(std::move(done)));
+}
+
+void GtkShell::emit(std::string_view event, const json& payload) {
+  const json message = {{"name", event}, {"payload", payload}};
+  const std::string script =
+      "__shellDeliver(" + json(message.dump(-1, ' ', false, json::error_handler_t::replace)).dump() + ")";
+  for (auto& [label, window] : windows_) {
+    if (window->subscriptions.contains(event)) window->run_in_bridge_world(script);
+  }
+}
+
+WebWindow* GtkShell::find_window(std::string_view label) {
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+void GtkShell::run(const SetupHandler& setup) {
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  guard_callback([&] {
+    if (setup) setup(Handle(shared_from_this()));
+  });
+  // With no window the user could never end the process.
+  if (!windows_.empty()) g_main_loop_run(loop_);
+  ended_ = true;
+  std::exit(EXIT_SUCCESS);
+}
+
+void GtkShell::on_message(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply) {
+  auto answer = [reply](bool ok, json value) {
+    reply->send(json{{"ok", ok}, {ok ? "value" : "error", std::move(value)}}.dump(
+        -1, ' ', false, json::error_handler_t::replace));
+  };
+  // The bridge exists only in the application's pages, but the page may have
+  // moved on since it posted; a call from any other origin runs nothing.
+  if (!is_app_origin(window.page_uri())) {
+    answer(false, "calls are accepted only from the application's own pages");
+    return;
+  }
+  json request = json::parse(message, nullptr, false);
+  if (!request.is_object() || !request.contains("command") || !request["command"].is_string()) {
+    answer(false, "malformed call");
+    return;
+  }
+  const std::string command = request["command"];
+  json arguments = request.contains("args") ? request["args"] : json::object();
+  CommandCall call(command, std::move(arguments), window.label(), Handle(shared_from_this()), answer);
+  if (is_shell_operation(command)) {
+    run_shell_operation(*this, window, call);
+    return;
+  }
+  const bool handled = handlers_.commands && handlers_.commands(call);
+  if (!handled && !call.answered()) call.reject("unknown command \"" + command + "\"");
+}
+
+void GtkShell::on_window_destroyed(const std::string& label) {
+  windows_.erase(label);
+  end_loop_if_no_window();
+}
+
+void GtkShell::end_loop_if_no_window() {
+  if (windows_.empty() && loop_ != nullptr) g_main_loop_quit(loop_);
+}
+
+}  // namespace shell

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+
+#include <glib.h>
+
+#include "../access_policy.hpp"
+#include "../config.hpp"
+#include "page_scheme.hpp"
+#include "shell/app.hpp"
+#include "shell/handle.hpp"
+#include "web_context.hpp"
+#include "web_window.hpp"
+
+namespace shell {
+
+struct ShellHandlers {
+  CommandHandler commands;
+};
+
+// The running shell on GTK and WebKit: it owns every window, serves the
+// application's schemes and carries page calls to the program.
+class GtkShell final : public Backend, public std::enable_shared_from_this<GtkShell> {
+ public:
+  GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers);
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+
+  Result<void> create_window(const WindowOptions& options) override;
+  Result<void> post_task(std::function<void()> task) override;
+  void evaluate_script(std::string_view label, std::string script,
+                       std::function<void(Result<nlohmann::json>)> done) override;
+  void emit(std::string_view event, const nlohmann::json& payload) override;
+
+  [[noreturn]] void run(const SetupHandler& setup);
+
+  const Config& config() const { return config_; }
+  const AccessPolicy& policy() const { return policy_; }
+  WebWindow* find_window(std::string_view label);
+
+ private:
+  void on_message(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply);
+  void on_window_destroyed(const std::string& label);
+  void end_loop_if_no_window();
+
+  Config config_;
+  AccessPolicy policy_;
+  PageServer page_server_;
+  ShellHandlers handlers_;
+  WebEngine engine_;
+  PageScripts scripts_;
+  std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
+  GMainLoop* loop_ = nullptr;
+  std::atomic<bool> ended_ = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,171 @@
+#include "shell_operations.hpp"
+
+#include <string>
+
+#include "../origin.hpp"
+#include "gtk_shell.hpp"
+#include "web_window.hpp"
+
+namespace shell {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kPrefix = "shell:";
+
+struct Operation {
+  std::string_view name;
+  std::string_view permission;
+  void (*run)(GtkShell& shell, WebWindow& window, CommandCall& call);
+};
+
+bool read_int(const CommandCall& call, const char* key, int& out) {
+  const json& args = call.arguments();
+  if (!args.is_object() || !args.contains(key) || !args[key].is_number_integer()) {
+    return false;
+  }
+  out = args[key].get<int>();
+  return true;
+}
+
+void reject_invalid(CommandCall& call, std::string_view why) {
+  call.reject("invalid arguments for command \"" + call.name() + "\": " + std::string(why));
+}
+
+void resolve_size(WebWindow& window, CommandCall& call) {
+  GtkWidget* view = GTK_WIDGET(window.view());
+  call.resolve({{"width", gtk_widget_get_width(view)}, {"height", gtk_widget_get_height(view)}});
+}
+
+void event_name(CommandCall& call, std::string& out) {
+  auto name = call.string_argument("event");
+  if (name) out = name.value();
+  else call.reject(name.error().message);
+}
+
+const Operation kOperations[] = {
+    {"window.label", "window.read", [](GtkShell&, WebWindow& w, CommandCall& c) { c.resolve(w.label()); }},
+    {"window.title", "window.read",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       const char* title = gtk_window_get_title(w.window());
+       c.resolve(title != nullptr ? title : "");
+     }},
+    {"window.inner_size", "window.read", [](GtkShell&, WebWindow& w, CommandCall& c) { resolve_size(w, c); }},
+    {"window.is_visible", "window.read",
+     [](GtkShell&, WebWindow& w, CommandCall& c) { c.resolve(static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(w.window())))); }},
+    {"window.is_maximized", "window.read",
+     [](GtkShell&, WebWindow& w, CommandCall& c) { c.resolve(static_cast<bool>(gtk_window_is_maximized(w.window()))); }},
+    {"window.toggle_maximize", "window.toggle-maximize",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       if (gtk_window_is_maximized(w.window())) gtk_window_unmaximize(w.window());
+       else gtk_window_maximize(w.window());
+       c.resolve(nullptr);
+     }},
+    {"window.set_title", "window.set-title",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       auto title = c.string_argument("title");
+       if (!title) return c.reject(title.error().message);
+       gtk_window_set_title(w.window(), title.value().c_str());
+       c.resolve(nullptr);
+     }},
+    {"window.set_focus", "window.set-focus",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       gtk_window_present(w.window());
+       gtk_widget_grab_focus(GTK_WIDGET(w.view()));
+       c.resolve(nullptr);
+     }},
+    {"window.show", "window.show",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       gtk_widget_set_visible(GTK_WIDGET(w.window()), TRUE);
+       c.resolve(nullptr);
+     }},
+    {"window.hide", "window.hide",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       gtk_widget_set_visible(GTK_WIDGET(w.window()), FALSE);
+       c.resolve(nullptr);
+     }},
+    {"window.set_size", "window.set-size",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       int width = 0;
+       int height = 0;
+       if (!read_int(c, "width", width) || !read_int(c, "height", height)) {
+         return reject_invalid(c, "\"width\" and \"height\" must be integers");
+       }
+       gtk_window_set_default_size(w.window(), width, height);
+       c.resolve(nullptr);
+     }},
+    {"window.set_position", "window.set-position",
+     [](GtkShell&, WebWindow&, CommandCall& c) {
+       // GTK 4 leaves placement to the window manager.
+       c.reject("windows cannot be moved on this platform");
+     }},
+    {"window.minimize", "window.minimize",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       gtk_window_minimize(w.window());
+       c.resolve(nullptr);
+     }},
+    {"window.close", "window.close",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       c.resolve(nullptr);
+       gtk_window_close(w.window());
+     }},
+    {"window.create", "window.create",
+     [](GtkShell& shell, WebWindow&, CommandCall& c) {
+       WindowOptions options;
+       auto label = c.string_argument("label");
+       if (!label) return c.reject(label.error().message);
+       options.label = label.value();
+       options.title = c.arguments().value("title", "");
+       options.start_page = c.arguments().value("start_page", "index.html");
+       auto created = shell.create_window(options);
+       if (created) c.resolve(nullptr);
+       else c.reject(created.error().message);
+     }},
+    {"event.listen", "event.listen",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       std::string name;
+       event_name(c, name);
+       if (c.answered()) return;
+       w.subscriptions.insert(name);
+       c.resolve(nullptr);
+     }},
+    {"event.unlisten", "event.unlisten",
+     [](GtkShell&, WebWindow& w, CommandCall& c) {
+       std::string name;
+       event_name(c, name);
+       if (c.answered()) return;
+       w.subscriptions.erase(name);
+       c.resolve(nullptr);
+     }},
+    {"event.emit", "event.emit",
+     [](GtkShell& shell, WebWindow&, CommandCall& c) {
+       std::string name;
+       event_name(c, name);
+       if (c.answered()) return;
+       shell.emit(name, c.arguments().value("payload", json()));
+       c.resolve(nullptr);
+     }},
+};
+
+}  // namespace
+
+bool is_shell_operation(std::string_view command) {
+  return command.starts_with(kPrefix);
+}
+
+void run_shell_operation(GtkShell& shell, WebWindow& window, CommandCall& call) {
+  const std::string_view name = std::string_view(call.name()).substr(kPrefix.size());
+  for (const Operation& operation : kOperations) {
+    if (operation.name != name) continue;
+    if (!shell.policy().allows(operation.permission, window.label(), is_app_origin(window.page_uri()))) {
+      call.reject("not allowed: \"" + call.name() + "\" needs the permission \"" +
+                  std::string(operation.permission) + "\"");
+      return;
+    }
+    operation.run(shell, window, call);
+    return;
+  }
+  call.reject("unknown command \"" + call.name() + "\"");
+}
+
+}  // namespace shell

@@ -1,0 +1,25 @@
+#include "web_context.hpp"
+
+#include "../origin.hpp"
+
+namespace shell {
+
+WebEngine make_web_engine(const std::string& identifier) {
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
+  WebEngine engine;
+  engine.session = webkit_network_session_new(data_dir, cache_dir);
+  g_free(data_dir);
+  g_free(cache_dir);
+
+  engine.context = webkit_web_context_new();
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(engine.context);
+  for (std::string_view scheme : {kPageScheme, kFileScheme}) {
+    const std::string name(scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+  }
+  return engine;
+}
+
+}  // namespace shell

@@ -1,0 +1,98 @@
+#include "web_window.hpp"
+
+#include "../origin.hpp"
+#include "navigation_policy.hpp"
+
+namespace shell {
+namespace {
+
+constexpr const char* kBridgeWorld = "shell";
+constexpr const char* kBridgeHandler = "shell";
+
+void add_script(WebKitUserContentManager* content, std::string_view source, const char* world) {
+  // Only the application's own pages get the API; other origins get nothing.
+  const std::string pattern = std::string(kAppOrigin) + "/*";
+  const char* const allow[] = {pattern.c_str(), nullptr};
+  const std::string text(source);
+  WebKitUserScript* script =
+      world == nullptr
+          ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr)
+          : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+WebWindow::WebWindow(const WebEngine& engine, const WindowOptions& options, const PageScripts& scripts,
+                     WindowHooks hooks)
+    : label_(options.label), hooks_(std::move(hooks)) {
+  content_ = webkit_user_content_manager_new();
+  add_script(content_, scripts.api, nullptr);
+  add_script(content_, scripts.bridge, kBridgeWorld);
+  if (!options.initialization_script.empty()) add_script(content_, options.initialization_script, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
+  g_signal_connect(content_, "script-message-with-reply-received::shell", G_CALLBACK(on_script_message), this);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "network-session",
+                                       engine.session, "user-content-manager", content_, nullptr));
+  guard_navigation(view_);
+
+  window_ = GTK_WINDOW(gtk_window_new());
+  gtk_window_set_title(window_, options.title.c_str());
+  gtk_window_set_default_size(window_, options.inner_size.width, options.inner_size.height);
+  if (options.min_inner_size) {
+    gtk_widget_set_size_request(GTK_WIDGET(view_), options.min_inner_size->width, options.min_inner_size->height);
+  }
+  gtk_window_set_child(window_, GTK_WIDGET(view_));
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_window_destroyed), this);
+
+  const std::string uri = std::string(kAppOrigin) + "/" + options.start_page;
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+WebWindow::~WebWindow() {
+  g_signal_handlers_disconnect_by_data(content_, this);
+  webkit_user_content_manager_unregister_script_message_handler(content_, kBridgeHandler, kBridgeWorld);
+  g_object_unref(content_);
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_window_destroy(window_);
+  }
+}
+
+std::string WebWindow::page_uri() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr ? uri : "";
+}
+
+void WebWindow::present() {
+  gtk_window_present(window_);
+}
+
+void WebWindow::run_in_bridge_world(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), kBridgeWorld,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                      gpointer data) {
+  auto* self = static_cast<WebWindow*>(data);
+  gchar* text = jsc_value_to_string(message);
+  auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
+  self->hooks_.on_message(*self, text != nullptr ? text : "", std::move(answer));
+  g_free(text);
+  return TRUE;
+}
+
+void WebWindow::on_window_destroyed(GtkWidget*, gpointer data) {
+  auto* self = static_cast<WebWindow*>(data);
+  self->window_ = nullptr;
+  // The hook may delete this object; nothing of it is used afterwards.
+  auto on_destroyed = self->hooks_.on_destroyed;
+  on_destroyed(self->label_);
+}
+
+}  // namespace shell

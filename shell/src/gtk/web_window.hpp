@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "script_reply.hpp"
+#include "shell/window.hpp"
+#include "web_context.hpp"
+
+namespace shell {
+
+class WebWindow;
+
+struct WindowHooks {
+  // A message from the page's bridge, with its reply.
+  std::function<void(WebWindow& window, std::string message, std::shared_ptr<ScriptReply> reply)> on_message;
+  // The window is gone; the hooks are not called again for it.
+  std::function<void(const std::string& label)> on_destroyed;
+};
+
+struct PageScripts {
+  std::string_view api;     // placed in the page's own world
+  std::string_view bridge;  // placed in the bridge's private world
+};
+
+// A top-level window hosting one web view, whose pages of the application's
+// origin get the script API and the window's initialization script.
+class WebWindow {
+ public:
+  WebWindow(const WebEngine& engine, const WindowOptions& options, const PageScripts& scripts,
+            WindowHooks hooks);
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+  ~WebWindow();
+
+  const std::string& label() const { return label_; }
+  GtkWindow* window() const { return window_; }
+  WebKitWebView* view() const { return view_; }
+  // The URI of the page on show, as the engine reports it.
+  std::string page_uri() const;
+
+  void present();
+  // Runs `script` in the bridge's world of the page.
+  void run_in_bridge_world(const std::string& script);
+
+  std::set<std::string, std::less<>> subscriptions;
+
+ private:
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                    gpointer self);
+  static void on_window_destroyed(GtkWidget*, gpointer self);
+
+  std::string label_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  WindowHooks hooks_;
+};
+
+}  // namespace shell

@@ -1,0 +1,45 @@
+'use strict';
+
+const shell = window.__SHELL__;
+const appWindow = shell.currentWindow();
+
+const emptyEl = document.getElementById('empty');
+const errorEl = document.getElementById('error');
+const viewerBox = document.getElementById('viewer-box');
+
+// The part after the last separator; both kinds count.
+function fileName(path) {
+  return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+}
+
+function showError(msg) {
+  errorEl.textContent = msg;
+  errorEl.style.display = 'block';
+  emptyEl.style.display = 'flex';
+  viewerBox.style.display = 'none';
+}
+
+async function loadPdf(path) {
+  try {
+    await shell.invoke('check_file', { path });
+  } catch (error) {
+    showError(String(error));
+    return;
+  }
+  const url = shell.fileUrl(path);
+  viewerBox.replaceChildren();
+  // A new element every time: changing an embed's source does not reliably reload it.
+  const embed = document.createElement('embed');
+  embed.type = 'application/pdf';
+  embed.src = url;
+  viewerBox.appendChild(embed);
+  errorEl.style.display = 'none';
+  emptyEl.style.display = 'none';
+  viewerBox.style.display = 'block';
+  appWindow.setTitle(fileName(path) + ' — Vellix').catch(() => {});
+}
+
+const startPath = window.__PDF_PATH__;
+if (typeof startPath === 'string' && startPath !== '') {
+  loadPdf(startPath);
+}
