@@ -24,7 +24,8 @@ class Backend {
   virtual Result<void> create_window(const WindowOptions& options) = 0;
   // Any thread; refused once the event loop has ended.
   virtual Result<void> post_task(std::function<void()> task) = 0;
-  // UI thread only; runs `script` in the page of window `label` and hands its JSON value on.
+  // UI thread only; runs `script` as the body of an async function in the page
+  // of window `label` and hands on the JSON value it returns.
   virtual void evaluate_script(std::string_view label, std::string script,
                                std::function<void(Result<nlohmann::json>)> done) = 0;
   // UI thread only; delivers an event to every page that listens for it.

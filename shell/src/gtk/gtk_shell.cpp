@@ -59,12 +59,12 @@ void GtkShell::evaluate_script(std::string_view label, std::string script,
     return;
   }
   using Done = std::function<void(Result<json>)>;
-  webkit_web_view_evaluate_javascript(
-      window->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+  webkit_web_view_call_async_javascript_function(
+      window->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Done> finish(static_cast<Done*>(data));
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
         if (value == nullptr) {
           std::string message = error != nullptr ? error->message : "the script failed";
           g_clear_error(&error);

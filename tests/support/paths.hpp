@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "x11.hpp"
+
+namespace support {
+
+// A fresh folder under /tmp, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  const std::string& path() const { return path_; }
+  // Writes `bytes` to `name` below the folder and gives the file's path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// The built programs the tests drive.
+std::string vellix_binary();
+std::string sample_pdf_tool();
+
+// The colour of the block on every page of the sample PDF.
+inline constexpr Pixel kSampleColour{204, 51, 153};
+
+// A one-page PDF, made by the project's own tool, whose page shows kSampleColour.
+std::string make_sample_pdf(const TempDir& dir, const std::string& name);
+
+}  // namespace support

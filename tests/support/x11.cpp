@@ -1,0 +1,126 @@
+#include "x11.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace support {
+namespace {
+
+::Display* x(void* display) {
+  return static_cast<::Display*>(display);
+}
+
+std::string window_title(::Display* display, Window window) {
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, net_name, 0, 4096, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return title;
+}
+
+}  // namespace
+
+std::size_t Image::count(Pixel colour, int tolerance) const {
+  std::size_t matches = 0;
+  for (const Pixel& p : pixels) {
+    if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+        std::abs(p.b - colour.b) <= tolerance) {
+      ++matches;
+    }
+  }
+  return matches;
+}
+
+Display::Display() : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) throw std::runtime_error("no X display");
+}
+
+Display::~Display() {
+  XCloseDisplay(x(display_));
+}
+
+std::vector<WindowInfo> Display::windows() {
+  ::Display* display = x(display_);
+  Window root = DefaultRootWindow(display);
+  Window root_return = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<WindowInfo> found;
+  if (!XQueryTree(display, root, &root_return, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    std::string title = window_title(display, children[i]);
+    if (title.empty()) continue;
+    found.push_back({children[i], title, attributes.x, attributes.y, attributes.width, attributes.height});
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+std::vector<WindowInfo> Display::windows_titled(const std::string& title) {
+  std::vector<WindowInfo> matching;
+  for (WindowInfo& window : windows()) {
+    if (window.title == title) matching.push_back(window);
+  }
+  return matching;
+}
+
+Image Display::capture(const WindowInfo& window) {
+  ::Display* display = x(display_);
+  XImage* image = XGetImage(display, static_cast<Window>(window.id), 0, 0, static_cast<unsigned>(window.width),
+                            static_cast<unsigned>(window.height), AllPlanes, ZPixmap);
+  if (image == nullptr) throw std::runtime_error("XGetImage failed");
+  Image result{window.width, window.height, {}};
+  result.pixels.reserve(static_cast<std::size_t>(window.width * window.height));
+  for (int row = 0; row < window.height; ++row) {
+    for (int column = 0; column < window.width; ++column) {
+      unsigned long value = XGetPixel(image, column, row);
+      result.pixels.push_back({static_cast<std::uint8_t>((value >> 16) & 0xff),
+                               static_cast<std::uint8_t>((value >> 8) & 0xff),
+                               static_cast<std::uint8_t>(value & 0xff)});
+    }
+  }
+  XDestroyImage(image);
+  return result;
+}
+
+void Display::request_close(const WindowInfo& window) {
+  ::Display* display = x(display_);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<Window>(window.id);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, static_cast<Window>(window.id), False, NoEventMask, &event);
+  XFlush(display);
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+}  // namespace support

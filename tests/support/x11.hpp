@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace support {
+
+struct WindowInfo {
+  unsigned long id = 0;
+  std::string title;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct Pixel {
+  std::uint8_t r = 0, g = 0, b = 0;
+};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<Pixel> pixels;  // rows from the top
+
+  Pixel at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  // How many pixels lie within `tolerance` of `colour` in every channel.
+  std::size_t count(Pixel colour, int tolerance = 6) const;
+};
+
+// The test's X display, seen as a user sees it: top-level windows, their
+// titles and their pixels.
+class Display {
+ public:
+  Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+  ~Display();
+
+  // The mapped top-level windows that have a title.
+  std::vector<WindowInfo> windows();
+  std::vector<WindowInfo> windows_titled(const std::string& title);
+  Image capture(const WindowInfo& window);
+  // Asks the window to close, as a window manager does for its close button.
+  void request_close(const WindowInfo& window);
+
+ private:
+  void* display_;
+};
+
+// Polls `condition` until it holds or `timeout` passes; tells which.
+bool wait_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+}  // namespace support

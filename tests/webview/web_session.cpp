@@ -1,0 +1,85 @@
+#include "web_session.hpp"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include "embedded.hpp"
+
+namespace support {
+namespace {
+
+std::string config_text(std::string_view key) {
+  for (const shell::EmbeddedFile& file : host::config_files()) {
+    if (file.key == key) return std::string(file.bytes);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string program_configuration() {
+  return config_text("/app.json");
+}
+
+std::string program_capabilities() {
+  return config_text("/capabilities.json");
+}
+
+WebSession::WebSession(Options options) {
+  static std::string configuration;
+  static std::string capabilities;
+  configuration = options.configuration.empty() ? program_configuration() : options.configuration;
+  capabilities = options.capabilities.empty() ? program_capabilities() : options.capabilities;
+  shell::Builder builder;
+  builder.commands(std::move(options.commands));
+  auto app = builder.start({configuration, capabilities, options.pages});
+  if (!app) throw std::runtime_error("shell did not start: " + app.error().message);
+  handle_ = app.value().handle();
+}
+
+bool WebSession::spin_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+void WebSession::spin_for(std::chrono::milliseconds duration) {
+  spin_until([] { return false; }, duration);
+}
+
+nlohmann::json WebSession::eval(const std::string& label, const std::string& body,
+                                std::chrono::milliseconds timeout) {
+  std::optional<shell::Result<nlohmann::json>> result;
+  handle_->evaluate_script(label, body, [&](shell::Result<nlohmann::json> value) { result = std::move(value); });
+  if (!spin_until([&] { return result.has_value(); }, timeout)) {
+    ADD_FAILURE() << "script timed out in " << label << ": " << body;
+    return nullptr;
+  }
+  if (!*result) {
+    ADD_FAILURE() << "script failed in " << label << ": " << result->error().message << "\n" << body;
+    return nullptr;
+  }
+  return result->value();
+}
+
+bool WebSession::wait_for(const std::string& label, const std::string& condition,
+                          std::chrono::milliseconds timeout) {
+  const std::string body = "return document.readyState === 'complete' && !!(" + condition + ");";
+  return spin_until(
+      [&] {
+        std::optional<bool> holds;
+        handle_->evaluate_script(label, body, [&](shell::Result<nlohmann::json> value) {
+          holds = value && value.value().is_boolean() && value.value().get<bool>();
+        });
+        if (!spin_until([&] { return holds.has_value(); }, std::chrono::seconds(5))) return false;
+        if (!*holds) spin_for(std::chrono::milliseconds(50));
+        return *holds;
+      },
+      timeout);
+}
+
+}  // namespace support

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/app.hpp"
+
+namespace support {
+
+// The real shell, started in the test process on the session's X display,
+// with the test driving its event loop.
+class WebSession {
+ public:
+  struct Options {
+    std::span<const shell::EmbeddedFile> pages;
+    std::string configuration;  // empty: the program's own
+    std::string capabilities;   // empty: the program's own
+    shell::CommandHandler commands;
+  };
+
+  // Starts the shell; once per process.
+  explicit WebSession(Options options);
+
+  shell::Handle handle() const { return *handle_; }
+
+  // Runs the event loop until `condition` holds or `timeout` passes.
+  bool spin_until(const std::function<bool()>& condition,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  void spin_for(std::chrono::milliseconds duration);
+
+  // Runs `body` as an async function in the page of `label` and gives its
+  // value; fails the test on an error or a time-out.
+  nlohmann::json eval(const std::string& label, const std::string& body,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+  // Waits until the page of `label` has loaded and `condition` (a script
+  // expression) is true.
+  bool wait_for(const std::string& label, const std::string& condition,
+                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+ private:
+  std::optional<shell::Handle> handle_;
+};
+
+// The program's own configuration and capability set.
+std::string program_configuration();
+std::string program_capabilities();
+
+}  // namespace support
