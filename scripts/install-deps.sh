@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian 12 packages Vellix needs; with --tests, also those its
+# tests need. Safe to run again: apt-get installs only what is missing.
+set -eu
+
+packages="build-essential cmake pkg-config libgtk-4-dev libwebkitgtk-6.0-dev nlohmann-json3-dev fonts-symbola"
+if [ "${1:-}" = "--tests" ]; then
+  # Xvfb for private displays, xdotool for keys, dbus-daemon for a private
+  # session bus, libx11-dev for reading windows and pixels.
+  packages="$packages libgtest-dev xvfb xdotool dbus libx11-dev"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+# shellcheck disable=SC2086
+apt-get install -y $packages

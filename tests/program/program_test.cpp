@@ -1,0 +1,160 @@
+// The whole program as a user meets it: launched as a process on a private
+// display, judged by its windows, their titles and their pixels.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "paths.hpp"
+#include "process.hpp"
+#include "x11.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using support::Display;
+using support::Pixel;
+using support::Process;
+using support::WindowInfo;
+
+constexpr Pixel kAccent{0x14, 0xa3, 0xa8};
+constexpr Pixel kLightBackground{0xf3, 0xf3, 0xf3};
+constexpr Pixel kDarkBackground{0x20, 0x20, 0x20};
+constexpr Pixel kErrorText{0xc6, 0x28, 0x28};
+
+Process launch(std::vector<std::string> arguments, std::vector<std::pair<std::string, std::string>> env = {}) {
+  arguments.insert(arguments.begin(), support::vellix_binary());
+  return Process({arguments, std::move(env), {}});
+}
+
+// The one window titled `title`, once it has appeared.
+std::optional<WindowInfo> await_window(Display& display, const std::string& title,
+                                       std::chrono::milliseconds timeout = 20s) {
+  std::vector<WindowInfo> found;
+  if (!support::wait_until([&] { return !(found = display.windows_titled(title)).empty(); }, timeout)) {
+    return std::nullopt;
+  }
+  return found.front();
+}
+
+// Polls the window's pixels until at least `minimum` of them have `colour`.
+bool await_colour(Display& display, const std::string& title, Pixel colour, std::size_t minimum) {
+  return support::wait_until([&] {
+    auto windows = display.windows_titled(title);
+    return !windows.empty() && display.capture(windows.front()).count(colour) >= minimum;
+  });
+}
+
+class Program : public ::testing::Test {
+ protected:
+  Display display;
+  support::TempDir dir;
+};
+
+TEST_F(Program, WithoutArgumentsOpensOneEmptyWindow) {
+  Process vellix = launch({});
+  auto window = await_window(display, "Vellix");
+  ASSERT_TRUE(window) << vellix.standard_error();
+  EXPECT_EQ(window->width, 1150);
+  EXPECT_EQ(window->height, 820);
+  // The open button carries the accent on the light background.
+  EXPECT_TRUE(await_colour(display, "Vellix", kAccent, 500));
+  EXPECT_GT(display.capture(*window).count(kLightBackground), 500000u);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(display.windows().size(), 1u);
+}
+
+TEST_F(Program, SeveralPdfArgumentsOpenOneWindowWithTheFirst) {
+  const std::string text = dir.write("a.txt", "not a pdf");
+  const std::string first = support::make_sample_pdf(dir, "b.PDF");
+  const std::string second = support::make_sample_pdf(dir, "c.pdf");
+  Process vellix = launch({dir.path() + "/missing.pdf", text, first, second});
+  ASSERT_TRUE(await_window(display, "b.PDF — Vellix")) << vellix.standard_error();
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(display.windows().size(), 1u);
+  EXPECT_TRUE(display.windows_titled("c.pdf — Vellix").empty());
+}
+
+TEST_F(Program, DrawsTheFirstPageOfAPdf) {
+  const std::string pdf = support::make_sample_pdf(dir, "Yeni klasör/a.pdf");
+  Process vellix = launch({pdf});
+  ASSERT_TRUE(await_window(display, "a.pdf — Vellix")) << vellix.standard_error();
+  // The block on page 1 has a colour nothing else on the screen has.
+  EXPECT_TRUE(await_colour(display, "a.pdf — Vellix", support::kSampleColour, 20000));
+}
+
+TEST_F(Program, AFileThatIsNotAPdfShowsTheErrorLine) {
+  const std::string notes = dir.write("notes.pdf", "just some notes\n");
+  Process vellix = launch({notes});
+  ASSERT_TRUE(await_window(display, "Vellix")) << vellix.standard_error();
+  EXPECT_TRUE(await_colour(display, "Vellix", kErrorText, 20));
+}
+
+TEST_F(Program, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
+  Process vellix = launch({});
+  auto window = await_window(display, "Vellix");
+  ASSERT_TRUE(window);
+  display.request_close(*window);
+  EXPECT_EQ(vellix.wait_for_exit(15s), 0);
+}
+
+TEST_F(Program, WithoutADisplayReportsTheFailureAndEndsAtOnce) {
+  Process vellix = launch({}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  auto status = vellix.wait_for_exit(15s);
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  EXPECT_TRUE(vellix.standard_error().starts_with("Uygulama başlatılamadı: ")) << vellix.standard_error();
+  EXPECT_TRUE(display.windows().empty());
+}
+
+// The page's scheme follows the desktop: the appearance setting of a portal
+// where one runs, GTK's own dark preference otherwise.
+struct SchemeCase {
+  const char* name;
+  int portal_scheme;  // -1: no portal on the bus
+  bool gtk_prefers_dark;
+  Pixel background;
+};
+
+void PrintTo(const SchemeCase& scheme, std::ostream* out) {
+  *out << scheme.name;
+}
+
+class ColourScheme : public Program, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(ColourScheme, FollowsTheDesktop) {
+  const SchemeCase& scheme = GetParam();
+  std::vector<std::pair<std::string, std::string>> env;
+  if (scheme.gtk_prefers_dark) {
+    std::string config = dir.path() + "/config";
+    dir.write("config/gtk-4.0/settings.ini", "[Settings]\ngtk-application-prefer-dark-theme=1\n");
+    env.emplace_back("XDG_CONFIG_HOME", config);
+  }
+  std::optional<Process> bus;
+  std::optional<Process> portal;
+  if (scheme.portal_scheme >= 0) {
+    bus.emplace(support::ProcessOptions{{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, {}, {}});
+    std::string address;
+    ASSERT_TRUE(support::wait_until([&] { return !(address = bus->standard_output()).empty() && address.back() == '\n'; }));
+    address.pop_back();
+    env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
+    portal.emplace(support::ProcessOptions{{FAKE_PORTAL, std::to_string(scheme.portal_scheme)}, env, {}});
+    ASSERT_TRUE(support::wait_until([&] { return portal->standard_output() == "ready\n"; }));
+  }
+  Process vellix = launch({}, env);
+  ASSERT_TRUE(await_window(display, "Vellix")) << vellix.standard_error();
+  EXPECT_TRUE(await_colour(display, "Vellix", scheme.background, 500000)) << scheme.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, ColourScheme,
+    ::testing::Values(SchemeCase{"NoPreference", -1, false, kLightBackground},
+                      SchemeCase{"GtkPrefersDark", -1, true, kDarkBackground},
+                      SchemeCase{"PortalPrefersDark", 1, false, kDarkBackground},
+                      SchemeCase{"PortalPrefersLightOverGtk", 2, true, kLightBackground},
+                      SchemeCase{"PortalWithoutPreferenceLeavesGtk", 0, true, kDarkBackground}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
