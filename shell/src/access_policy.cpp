@@ -15,7 +15,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& catalogue() 
   static const std::map<std::string, std::vector<std::string>, std::less<>> sets = {
       // Read-only queries, the harmless toggle and events.
       {"default",
-       {"window.read", "window.toggle-maximize", "event.listen", "event.unlisten", "event.emit"}},
+       {"app.read", "window.read", "window.toggle-maximize", "event.listen", "event.unlisten", "event.emit"}},
       {"dialog.default", {"dialog.message", "dialog.open", "dialog.save"}},
   };
   return sets;
@@ -23,11 +23,11 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& catalogue() 
 
 const std::set<std::string, std::less<>>& single_permissions() {
   static const std::set<std::string, std::less<>> names = {
-      "window.read",     "window.toggle-maximize", "window.set-title", "window.set-focus",
-      "window.show",     "window.hide",            "window.set-size",  "window.set-position",
-      "window.minimize", "window.close",           "window.create",    "event.listen",
-      "event.unlisten",  "event.emit",             "dialog.message",   "dialog.open",
-      "dialog.save",
+      "app.read",         "window.read",      "window.toggle-maximize", "window.set-title",
+      "window.set-focus", "window.show",      "window.hide",            "window.set-size",
+      "window.set-position", "window.minimize", "window.close",         "window.create",
+      "event.listen",     "event.unlisten",   "event.emit",             "dialog.message",
+      "dialog.open",      "dialog.save",
   };
   return names;
 }

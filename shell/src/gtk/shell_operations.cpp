@@ -43,7 +43,17 @@ void event_name(CommandCall& call, std::string& out) {
   else call.reject(name.error().message);
 }
 
+void resolve_package_info(GtkShell& shell, CommandCall& call) {
+  const PackageInfo& package = shell.config().package;
+  call.resolve({{"name", package.name},
+                {"version", package.version_text},
+                {"authors", package.authors},
+                {"description", package.description},
+                {"package_name", package.package_name}});
+}
+
 const Operation kOperations[] = {
+    {"app.package_info", "app.read", [](GtkShell& s, WebWindow&, CommandCall& c) { resolve_package_info(s, c); }},
     {"window.label", "window.read", [](GtkShell&, WebWindow& w, CommandCall& c) { c.resolve(w.label()); }},
     {"window.title", "window.read",
      [](GtkShell&, WebWindow& w, CommandCall& c) {

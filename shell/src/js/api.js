@@ -95,6 +95,7 @@
       listen,
       emit,
       currentWindow: () => currentWindow,
+      packageInfo: () => invoke('shell:app.package_info'),
       createWindow: (options) => invoke('shell:window.create', options),
     }),
     enumerable: false,
