@@ -38,8 +38,11 @@ bool is_existing_file(const std::string& path) {
 std::optional<std::string> canonical_path(const std::string& path) {
   char* resolved = realpath(path.c_str(), nullptr);
   if (resolved == nullptr) return std::nullopt;
-  std::string text = shell::to_valid_utf8(resolved);
+  std::string text = resolved;
   std::free(resolved);
+  // A link may lead to a name that is not UTF-8; with its bytes replaced the
+  // path would name no file, so the argument does not count.
+  if (shell::to_valid_utf8(text) != text) return std::nullopt;
   while (text.starts_with("\\\\?\\")) text.erase(0, 4);
   return text;
 }

@@ -1,0 +1,134 @@
+// The program's commands as the shell delivers them, and the promise that
+// every call is answered exactly once.
+#include "commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "paths.hpp"
+#include "shell/command.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+struct Answer {
+  bool ok;
+  json value;
+};
+
+// A call whose answers land in `answers`, which must outlive it.
+shell::CommandCall make_call(std::string name, json arguments, std::vector<Answer>& answers) {
+  return shell::CommandCall(std::move(name), std::move(arguments), "pdf-0", shell::Handle(nullptr),
+                            [&answers](bool ok, json value) {
+                              answers.push_back({ok, std::move(value)});
+                            });
+}
+
+class CheckFileCommand : public ::testing::Test {
+ protected:
+  support::TempDir dir_;
+  std::vector<Answer> answers_;
+};
+
+TEST_F(CheckFileCommand, ValidPdfResolvesNull) {
+  const std::string file = dir_.write("a.pdf", "%PDF-1.7");
+  {
+    auto call = make_call("check_file", {{"path", file}}, answers_);
+    EXPECT_TRUE(host::dispatch_command(call));
+    EXPECT_TRUE(call.answered());
+  }
+  ASSERT_EQ(answers_.size(), 1u);
+  EXPECT_TRUE(answers_[0].ok);
+  EXPECT_TRUE(answers_[0].value.is_null());
+}
+
+TEST_F(CheckFileCommand, FailedCheckRejectsWithItsText) {
+  const std::string file = dir_.write("notes.pdf", "notes");
+  {
+    auto call = make_call("check_file", {{"path", file}}, answers_);
+    EXPECT_TRUE(host::dispatch_command(call));
+  }
+  ASSERT_EQ(answers_.size(), 1u);
+  EXPECT_FALSE(answers_[0].ok);
+  EXPECT_EQ(answers_[0].value, "Bu dosya geçerli bir PDF değil.");
+}
+
+class CheckFileArguments : public ::testing::TestWithParam<json> {};
+
+TEST_P(CheckFileArguments, AreRejectedInTheShellsWords) {
+  std::vector<Answer> answers;
+  {
+    auto call = make_call("check_file", GetParam(), answers);
+    EXPECT_TRUE(host::dispatch_command(call));
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].ok);
+  ASSERT_TRUE(answers[0].value.is_string());
+  const std::string message = answers[0].value.get<std::string>();
+  EXPECT_TRUE(message.starts_with("invalid arguments")) << message;
+  for (const char* text : {"Dosya bulunamadı", "Dosya açılamadı", "Dosya okunamadı", "geçerli bir PDF değil"}) {
+    EXPECT_EQ(message.find(text), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckFileArguments,
+                         ::testing::Values(json::object(), json{{"file", "/a.pdf"}}, json{{"path", 5}},
+                                           json{{"path", nullptr}}, json{{"path", json::object()}},
+                                           json{{"path", json::array({"/a.pdf"})}}, json::array({"/a.pdf"}),
+                                           json("/a.pdf"), json()));
+
+class OtherNames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OtherNames, AreLeftToTheShell) {
+  std::vector<Answer> answers;
+  auto call = make_call(GetParam(), {{"path", "/a.pdf"}}, answers);
+  EXPECT_FALSE(host::dispatch_command(call));
+  EXPECT_FALSE(call.answered());
+  EXPECT_TRUE(answers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OtherNames,
+                         ::testing::Values("Check_File", "CHECK_FILE", "check_file ", " check_file", "check-file",
+                                           "check_files", "", "pick_pdf"));
+
+TEST(CommandCall, ReleasedUnansweredRejectsOnce) {
+  std::vector<Answer> answers;
+  { auto call = make_call("forgotten", json::object(), answers); }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].ok);
+  ASSERT_TRUE(answers[0].value.is_string());
+  EXPECT_NE(answers[0].value.get<std::string>().find("forgotten"), std::string::npos);
+}
+
+TEST(CommandCall, OnlyTheFirstAnswerCounts) {
+  std::vector<Answer> answers;
+  {
+    auto call = make_call("twice", json::object(), answers);
+    call.reject("first");
+    call.resolve(1);
+    call.reject("second");
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].ok);
+  EXPECT_EQ(answers[0].value, "first");
+}
+
+TEST(CommandCall, MovingHandsOverTheDutyToAnswer) {
+  std::vector<Answer> answers;
+  {
+    auto call = make_call("moved", json::object(), answers);
+    shell::CommandCall taken(std::move(call));
+    EXPECT_FALSE(taken.answered());
+    taken.resolve("done");
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(answers[0].ok);
+  EXPECT_EQ(answers[0].value, "done");
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// What the shell decides apart from drawing: which paths a glob admits,
+// which bytes a Range asks for, which URLs are the application's own, and
+// what the program's own configuration lets its pages do.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "access_policy.hpp"
+#include "byte_range.hpp"
+#include "config.hpp"
+#include "glob.hpp"
+#include "origin.hpp"
+
+namespace {
+
+struct GlobCase {
+  const char* pattern;
+  const char* text;
+  bool expected;
+};
+
+void PrintTo(const GlobCase& c, std::ostream* os) { *os << c.pattern << " ~ " << c.text; }
+
+class GlobMatch : public ::testing::TestWithParam<GlobCase> {};
+
+TEST_P(GlobMatch, Decides) {
+  const GlobCase& c = GetParam();
+  EXPECT_EQ(shell::glob_match(c.pattern, c.text), c.expected);
+}
+
+const GlobCase kGlobCases[] = {
+    {"**", "/home/u/a.pdf", true},
+    {"**", "/home/u/Belgeler/Şükrü ve Çiğdem/ödev 1.pdf", true},
+    {"**", "relative name", true},
+    {"**", "", true},
+    {"/home/**", "/home/u/deep/a.pdf", true},
+    {"/home/**", "/homes/a.pdf", false},
+    {"**/*.pdf", "/a/b/c.pdf", true},
+    {"**/*.pdf", "/a/b/c.txt", false},
+    {"/a/**/z", "/a/b/c/z", true},
+    {"*", "abc", true},
+    {"*", "", true},
+    {"*", "a/b", false},
+    {"/tmp/*", "/tmp/a.pdf", true},
+    {"/tmp/*", "/tmp/sub/a.pdf", false},
+    {"/tmp/*.pdf", "/tmp/a.pdf", true},
+    {"/tmp/*.pdf", "/tmp/a.pdf.txt", false},
+    {"*/b", "a/b", true},
+    {"*b", "a/b", false},
+    {"?", "a", true},
+    {"?", "", false},
+    {"?", "ab", false},
+    {"?", "/", false},
+    {"a?c", "abc", true},
+    {"a?c", "a/c", false},
+    {"/tmp/a.pdf", "/tmp/a.pdf", true},
+    {"/tmp/a.pdf", "/tmp/a.pdfx", false},
+    {"/tmp/a.pdf", "/tmp/a.pd", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlobMatch, ::testing::ValuesIn(kGlobCases));
+
+TEST(FileScope, DenyOverridesAllow) {
+  const shell::FileScope scope{{"**"}, {"/home/*/.ssh/**", "**/*.key"}};
+  EXPECT_TRUE(scope.admits("/home/u/a.pdf"));
+  EXPECT_FALSE(scope.admits("/home/u/.ssh/id.pdf"));
+  EXPECT_FALSE(scope.admits("/tmp/server.key"));
+}
+
+TEST(FileScope, NothingAllowedAdmitsNothing) {
+  const shell::FileScope scope{{}, {}};
+  EXPECT_FALSE(scope.admits("/home/u/a.pdf"));
+}
+
+struct RangeCase {
+  const char* name;
+  std::optional<std::string_view> header;
+  std::uint64_t size;
+  shell::RangeKind kind;
+  std::uint64_t first;   // for kPartial
+  std::uint64_t length;  // for kPartial
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(ParseRange, Gives) {
+  const RangeCase& c = GetParam();
+  const shell::RangeRequest request = shell::parse_range(c.header, c.size);
+  ASSERT_EQ(request.kind, c.kind);
+  if (c.kind == shell::RangeKind::kPartial) {
+    EXPECT_EQ(request.range.first, c.first);
+    EXPECT_EQ(request.range.length, c.length);
+  } else if (c.kind == shell::RangeKind::kWhole) {
+    EXPECT_EQ(request.range.first, 0u);
+    EXPECT_EQ(request.range.length, c.size);
+  }
+}
+
+using enum shell::RangeKind;
+const RangeCase kRangeCases[] = {
+    {"NoHeader", std::nullopt, 10, kWhole, 0, 0},
+    {"FirstFive", "bytes=0-4", 10, kPartial, 0, 5},
+    {"FromFive", "bytes=5-", 10, kPartial, 5, 5},
+    {"LastThree", "bytes=-3", 10, kPartial, 7, 3},
+    {"OneByte", "bytes=9-9", 10, kPartial, 9, 1},
+    {"EndBeyondClamps", "bytes=5-100", 10, kPartial, 5, 5},
+    {"SuffixBeyondClamps", "bytes=-100", 10, kPartial, 0, 10},
+    {"FirstAtSize", "bytes=10-", 10, kUnsatisfiable, 0, 0},
+    {"FirstBeyond", "bytes=20-30", 10, kUnsatisfiable, 0, 0},
+    {"EmptySuffix", "bytes=-0", 10, kUnsatisfiable, 0, 0},
+    {"EmptyResource", "bytes=0-", 0, kUnsatisfiable, 0, 0},
+    {"MultiRange", "bytes=0-1,4-5", 10, kWhole, 0, 0},
+    {"Reversed", "bytes=4-2", 10, kWhole, 0, 0},
+    {"OtherUnit", "items=0-4", 10, kWhole, 0, 0},
+    {"NoNumbers", "bytes=-", 10, kWhole, 0, 0},
+    {"Letters", "bytes=a-b", 10, kWhole, 0, 0},
+    {"TrailingJunk", "bytes=0-4x", 10, kWhole, 0, 0},
+    {"NegativeFirst", "bytes=--3", 10, kWhole, 0, 0},
+    {"Junk", "junk", 10, kWhole, 0, 0},
+    {"Empty", "", 10, kWhole, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseRange, ::testing::ValuesIn(kRangeCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// What the page's encodeURIComponent makes of a path: UTF-8 bytes, all but
+// the unreserved marks percent-encoded in upper case.
+std::string encode_uri_component(std::string_view text) {
+  static constexpr std::string_view kUnreserved =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.!~*'()";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (char c : text) {
+    if (kUnreserved.find(c) != std::string_view::npos) {
+      encoded.push_back(c);
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      encoded += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return encoded;
+}
+
+class FileUrlRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FileUrlRoundTrip, GivesBackThePath) {
+  const std::string url = std::string(shell::kFileUrlPrefix) + encode_uri_component(GetParam());
+  EXPECT_EQ(shell::file_url_path(url), std::optional<std::string>(GetParam())) << url;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileUrlRoundTrip,
+                         ::testing::Values("/tmp/a.pdf", "/tmp/a b.pdf", "/tmp/#1.pdf", "/tmp/why?.pdf",
+                                           "/tmp/100%.pdf", "/tmp/%41.pdf", "/tmp/it's (1) & more+.pdf",
+                                           "/ev/Belgeler/Şükrü Çığ İöü.pdf"));
+
+struct UrlCase {
+  const char* url;
+  std::optional<std::string> expected;
+};
+
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.url; }
+
+class FileUrlPath : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(FileUrlPath, Decodes) { EXPECT_EQ(shell::file_url_path(GetParam().url), GetParam().expected); }
+
+const UrlCase kUrlCases[] = {
+    {"app-file://localhost/%2Ftmp%2Fa%20b.pdf", "/tmp/a b.pdf"},
+    {"app-file://localhost/%2ftmp%2fa.pdf", "/tmp/a.pdf"},
+    {"app-file://localhost/%2Fev%2F%C5%9Fi%C4%9F.pdf", "/ev/şiğ.pdf"},
+    {"app-file://localhost/%2Ftmp%2Fa.pdf?v=1", "/tmp/a.pdf"},
+    {"app-file://localhost/%2Ftmp%2Fa.pdf#page=2", "/tmp/a.pdf"},
+    {"app-file://localhost/%2Ftmp%2F%00.pdf", std::nullopt},
+    {"app-file://localhost/%00", std::nullopt},
+    {"app-file://localhost/%2Ftmp%2Fa%", std::nullopt},
+    {"app-file://localhost/%2Ftmp%2Fa%4", std::nullopt},
+    {"app-file://localhost/%2Ftmp%2F%G1.pdf", std::nullopt},
+    {"app-file://localhost/%zz", std::nullopt},
+    {"app-file://localhost/", std::nullopt},
+    {"app-file://other/%2Ftmp%2Fa.pdf", std::nullopt},
+    {"app://localhost/%2Ftmp%2Fa.pdf", std::nullopt},
+    {"file:///tmp/a.pdf", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileUrlPath, ::testing::ValuesIn(kUrlCases));
+
+struct OriginCase {
+  const char* uri;
+  bool expected;
+};
+
+void PrintTo(const OriginCase& c, std::ostream* os) { *os << '"' << c.uri << '"'; }
+
+class AppOrigin : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(AppOrigin, Decides) { EXPECT_EQ(shell::is_app_origin(GetParam().uri), GetParam().expected); }
+
+const OriginCase kOriginCases[] = {
+    {"app://localhost", true},
+    {"app://localhost/", true},
+    {"app://localhost/index.html", true},
+    {"app://localhost.evil/", false},
+    {"app://localhost.evil/index.html", false},
+    {"app://localhost:8080/", false},
+    {"app://localhost@evil/", false},
+    {"app://localhostx/", false},
+    {"app-file://localhost/", false},
+    {"http://localhost/", false},
+    {"", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppOrigin, ::testing::ValuesIn(kOriginCases));
+
+std::string read_config(const char* name) {
+  std::ifstream file(std::string(VELLIX_CONFIG_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(ProgramConfig, Parses) {
+  auto config = shell::parse_config(read_config("app.json"));
+  ASSERT_TRUE(config) << config.error().message;
+  EXPECT_EQ(config.value().package.name, "Vellix");
+  EXPECT_TRUE(config.value().file_scope.admits("/home/u/Belgeler/Şükrü ödev 1.pdf"));
+}
+
+class ProgramPolicy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto parsed = shell::AccessPolicy::parse(read_config("capabilities.json"));
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    policy_ = parsed.value();
+  }
+
+  std::optional<shell::AccessPolicy> policy_;
+};
+
+TEST_F(ProgramPolicy, DocumentWindowsMayDoOnlyWhatTheyNeed) {
+  const struct {
+    const char* permission;
+    bool allowed;
+  } cases[] = {
+      {"window.set-title", true}, {"window.set-focus", true}, {"window.show", true},          {"window.read", true},
+      {"event.listen", true},     {"window.set-size", false}, {"window.set-position", false}, {"window.close", false},
+      {"window.minimize", false}, {"window.hide", false},     {"window.create", false},       {"no.such-thing", false},
+  };
+  for (const auto& c : cases) {
+    for (const char* label : {"pdf-0", "pdf-1"}) {
+      SCOPED_TRACE(std::string(c.permission) + " for " + label);
+      EXPECT_EQ(policy_->allows(c.permission, label, true), c.allowed);
+      EXPECT_FALSE(policy_->allows(c.permission, label, false));
+    }
+  }
+}
+
+TEST(AccessPolicy, UnknownPermissionIsAnError) {
+  auto parsed = shell::AccessPolicy::parse(R"({"capabilities": [{"identifier": "main", "windows": ["*"],
+                                                "permissions": ["window.read", "window.teleport"]}]})");
+  ASSERT_FALSE(parsed);
+  EXPECT_NE(parsed.error().message.find("window.teleport"), std::string::npos) << parsed.error().message;
+}
+
+TEST(AccessPolicy, GrantsOnlyToMatchingWindows) {
+  auto parsed = shell::AccessPolicy::parse(
+      R"({"capabilities": [{"identifier": "docs", "windows": ["pdf-*"], "permissions": ["window.close"]}]})");
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  EXPECT_TRUE(parsed.value().allows("window.close", "pdf-3", true));
+  EXPECT_FALSE(parsed.value().allows("window.close", "settings", true));
+  EXPECT_FALSE(parsed.value().allows("window.read", "pdf-3", true));
+}
+
+}  // namespace
