@@ -1,17 +1,48 @@
 #include "shell/app.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
 #include <gtk/gtk.h>
 
 #include "access_policy.hpp"
 #include "config.hpp"
 #include "gtk/color_scheme.hpp"
+#include "gtk/forwarding_server.hpp"
 #include "gtk/gtk_shell.hpp"
+#include "gtk/launch_backend.hpp"
+#include "gtk/single_instance.hpp"
 
 namespace shell {
+namespace {
+
+// The running instance's socket, or none when this launch runs on its own. A
+// launch handed over to the running instance ends the process here.
+std::optional<int> claim_single_instance(const Config& config) {
+  auto claim = claim_instance(config.identifier);
+  if (!claim) {
+    std::fprintf(stderr, "single instance: %s; this launch runs on its own\n", claim.error().message.c_str());
+    return std::nullopt;
+  }
+  switch (claim.value().role) {
+    case LaunchRole::kRunningInstance:
+      return claim.value().listening_socket;
+    case LaunchRole::kHandedOver:
+      std::exit(EXIT_SUCCESS);
+    case LaunchRole::kIndependent:
+      break;
+  }
+  std::fprintf(stderr, "single instance: the running instance does not answer; this launch runs on its own\n");
+  return std::nullopt;
+}
+
+}  // namespace
 
 struct App::Impl {
   std::shared_ptr<GtkShell> shell;
   SetupHandler setup;
+  std::unique_ptr<ForwardingServer> forwarding;
 };
 
 Builder& Builder::single_instance(SecondLaunchHandler on_second_launch) {
@@ -40,12 +71,25 @@ Result<App> Builder::start(const AppContext& context) {
   auto policy = AccessPolicy::parse(context.capabilities);
   if (!policy) return policy.error();
 
+  // Before the display is opened: a launch that is handed over needs none and
+  // ends quickly.
+  std::optional<int> listening;
+  if (on_second_launch_) listening = claim_single_instance(config.value());
+
   if (!gtk_init_check()) return Error{"no display could be opened"};
   follow_desktop_color_scheme();
 
   auto shell = std::make_shared<GtkShell>(std::move(config).value(), std::move(policy).value(), context.pages,
                                           ShellHandlers{std::move(dispatch_)});
-  return App(std::make_shared<App::Impl>(App::Impl{std::move(shell), std::move(on_setup_)}));
+  std::unique_ptr<ForwardingServer> forwarding;
+  if (listening) {
+    forwarding = std::make_unique<ForwardingServer>(
+        *listening, [shell, handler = std::move(on_second_launch_)](LaunchMessage launch) {
+          Handle launch_shell(std::make_shared<LaunchBackend>(shell, std::move(launch.activation_token)));
+          handler(std::move(launch_shell), std::move(launch.arguments), std::move(launch.working_directory));
+        });
+  }
+  return App(std::make_shared<App::Impl>(App::Impl{std::move(shell), std::move(on_setup_), std::move(forwarding)}));
 }
 
 Handle App::handle() const {

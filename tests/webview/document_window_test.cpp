@@ -56,4 +56,48 @@ TEST_F(DocumentWindow, NoPathGivesNull) {
   EXPECT_EQ(session.eval("pdf-0", "return window.__seen[0].path === null;"), json(true));
 }
 
+// The program's pages may not resize their window; this grant lets a test
+// page ask, to show what the window itself allows.
+constexpr const char* kResizeCapabilities =
+    R"({"capabilities":[{"identifier":"t","windows":["*"],"origins":"local","permissions":["default","window.set-size"]}]})";
+
+class DocumentWindowResized : public ::testing::Test {
+ protected:
+  support::WebSession session{{kPages, {}, kResizeCapabilities, {}}};
+};
+
+TEST_F(DocumentWindowResized, InnerSizeStopsAtItsMinimumInEachDirection) {
+  host::open_document_window(session.handle(), std::nullopt);
+  ASSERT_TRUE(session.wait_for("pdf-0", "window.__seen"));
+  struct Case {
+    int width, height;
+    int expected_width, expected_height;
+  };
+  const Case cases[] = {
+      {100, 100, 420, 320},
+      {300, 700, 420, 700},
+      {900, 200, 900, 320},
+      {600, 500, 600, 500},
+  };
+  support::Display display;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    session.eval("pdf-0", "await __SHELL__.currentWindow().setSize(" + std::to_string(c.width) + ", " +
+                              std::to_string(c.height) + "); return null;");
+    const json expected = {c.expected_width, c.expected_height};
+    const std::string condition = "innerWidth === " + std::to_string(c.expected_width) +
+                                  " && innerHeight === " + std::to_string(c.expected_height);
+    if (!session.wait_for("pdf-0", condition, std::chrono::seconds(5))) {
+      ADD_FAILURE() << "inner size " << session.eval("pdf-0", "return [innerWidth, innerHeight];") << ", expected "
+                    << expected;
+      continue;
+    }
+    std::vector<support::WindowInfo> windows;
+    EXPECT_TRUE(session.spin_until([&] {
+      windows = display.windows_titled("Vellix");
+      return windows.size() == 1 && windows[0].width == c.expected_width && windows[0].height == c.expected_height;
+    }, std::chrono::seconds(5)));
+  }
+}
+
 }  // namespace

@@ -39,16 +39,30 @@ WebSession::WebSession(Options options) {
 
 bool WebSession::spin_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
+  // The loop sleeps until something happens, as the program's own loop does,
+  // so a stream of small events is not slowed down; the tick wakes it to look
+  // at the condition and the clock when nothing does.
+  const guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool held = false;
+  while (!(held = condition()) && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
   }
-  return true;
+  g_source_remove(tick);
+  return held;
 }
 
 void WebSession::spin_for(std::chrono::milliseconds duration) {
   spin_until([] { return false; }, duration);
+}
+
+bool WebSession::poll_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                            std::chrono::milliseconds interval) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    spin_for(interval);
+  }
+  return true;
 }
 
 nlohmann::json WebSession::eval(const std::string& label, const std::string& body,

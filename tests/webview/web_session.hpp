@@ -32,6 +32,11 @@ class WebSession {
   bool spin_until(const std::function<bool()>& condition,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
   void spin_for(std::chrono::milliseconds duration);
+  // Like spin_until, for a condition too costly to test at every event, such
+  // as a look at the screen.
+  bool poll_until(const std::function<bool()>& condition,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                  std::chrono::milliseconds interval = std::chrono::milliseconds(200));
 
   // Runs `body` as an async function in the page of `label` and gives its
   // value; fails the test on an error or a time-out.

@@ -42,7 +42,10 @@ std::optional<std::string_view> range_header(WebKitURISchemeRequest* request) {
 
 void serve_file(WebKitURISchemeRequest* request, gpointer data) {
   const auto& config = *static_cast<const Config*>(data);
-  const Headers cors = {{"Access-Control-Allow-Origin", std::string(kAppOrigin)}};
+  // The pages read file URLs across origins, where a response shows the page
+  // only the safelisted headers unless it names more.
+  const Headers cors = {{"Access-Control-Allow-Origin", std::string(kAppOrigin)},
+                        {"Access-Control-Expose-Headers", "Accept-Ranges, Content-Range"}};
   if (!asked_by_app_page(request)) {
     finish_with_status(request, 403, "Forbidden");
     return;

@@ -27,6 +27,10 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
 }
 
 Result<void> GtkShell::create_window(const WindowOptions& options) {
+  return open_window(options, {});
+}
+
+Result<void> GtkShell::open_window(const WindowOptions& options, const std::string& activation_token) {
   if (ended_) return Error{"the event loop has ended"};
   if (options.label.empty()) return Error{"a window needs a label"};
   if (windows_.contains(options.label)) return Error{"a window labelled \"" + options.label + "\" is open"};
@@ -41,7 +45,7 @@ Result<void> GtkShell::create_window(const WindowOptions& options) {
   auto window = std::make_unique<WebWindow>(engine_, options, scripts_, std::move(hooks));
   WebWindow& created = *window;
   windows_.emplace(options.label, std::move(window));
-  created.present();
+  created.present(activation_token);
   return {};
 }
 

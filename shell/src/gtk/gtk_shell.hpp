@@ -31,6 +31,9 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   GtkShell& operator=(const GtkShell&) = delete;
 
   Result<void> create_window(const WindowOptions& options) override;
+  // Opens the window; one that answers a later launch gets that launch's
+  // activation token (empty: none) so that it is raised and focused.
+  Result<void> open_window(const WindowOptions& options, const std::string& activation_token);
   Result<void> post_task(std::function<void()> task) override;
   void evaluate_script(std::string_view label, std::string script,
                        std::function<void(Result<nlohmann::json>)> done) override;

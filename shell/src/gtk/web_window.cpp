@@ -68,7 +68,8 @@ std::string WebWindow::page_uri() const {
   return uri != nullptr ? uri : "";
 }
 
-void WebWindow::present() {
+void WebWindow::present(const std::string& activation_token) {
+  if (!activation_token.empty()) gtk_window_set_startup_id(window_, activation_token.c_str());
   gtk_window_present(window_);
 }
 

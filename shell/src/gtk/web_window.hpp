@@ -45,7 +45,8 @@ class WebWindow {
   // The URI of the page on show, as the engine reports it.
   std::string page_uri() const;
 
-  void present();
+  // With the activation token of the launch it answers, if it has one.
+  void present(const std::string& activation_token);
   // Runs `script` in the bridge's world of the page.
   void run_in_bridge_world(const std::string& script);
 

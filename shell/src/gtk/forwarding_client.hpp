@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+enum class Handover {
+  kDelivered,    // the running instance has dealt with the launch
+  kUnreachable,  // nothing accepts connections at the socket
+  kLost,         // connected, but the answer never came: the instance went away
+};
+
+// Sends the framed launch to the running instance and waits for its answer.
+Handover hand_over_launch(const std::string& socket_path, std::string_view frame);
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gtk_shell.hpp"
+#include "shell/handle.hpp"
+
+namespace shell {
+
+// The shell as the program sees it while it deals with one later launch. The
+// handle it is given, and every handle its tasks get from it, lead here, so the
+// first window that launch opens carries the launch's activation token and the
+// desktop raises it as the window the user asked for.
+class LaunchBackend final : public Backend {
+ public:
+  LaunchBackend(std::shared_ptr<GtkShell> shell, std::string activation_token)
+      : shell_(std::move(shell)), activation_token_(std::move(activation_token)) {}
+
+  Result<void> create_window(const WindowOptions& options) override;
+  Result<void> post_task(std::function<void()> task) override { return shell_->post_task(std::move(task)); }
+  void evaluate_script(std::string_view label, std::string script,
+                       std::function<void(Result<nlohmann::json>)> done) override {
+    shell_->evaluate_script(label, std::move(script), std::move(done));
+  }
+  void emit(std::string_view event, const nlohmann::json& payload) override { shell_->emit(event, payload); }
+
+ private:
+  std::shared_ptr<GtkShell> shell_;
+  std::string activation_token_;  // UI thread only, like create_window
+};
+
+}  // namespace shell

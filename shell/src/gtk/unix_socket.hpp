@@ -1,0 +1,14 @@
+#pragma once
+
+#include <sys/un.h>
+
+#include <string>
+
+#include "shell/result.hpp"
+
+namespace shell {
+
+// The address of the Unix socket at `path`; refused when the path does not fit.
+Result<sockaddr_un> unix_address(const std::string& path);
+
+}  // namespace shell

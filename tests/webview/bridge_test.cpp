@@ -1,0 +1,203 @@
+// Calls from a page through the bridge, with the program's commands and its
+// capability set: every call gets one answer, as text when it fails; answers
+// may come from any thread; other origins reach nothing; and a document
+// window's page may name its window but not move, resize, hide or close it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "commands.hpp"
+#include "document_window.hpp"
+#include "embedded.hpp"
+#include "paths.hpp"
+#include "web_session.hpp"
+#include "x11.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// Runs `call` (a script expression giving a promise) and gives how it settled;
+// a promise still pending after a few seconds counts as never answered.
+std::string settle(const std::string& call) {
+  return "const settled = await Promise.race([\n"
+         "  (" + call + ").then(\n"
+         "    (value) => ({ state: 'fulfilled', value }),\n"
+         "    (value) => ({ state: 'rejected', type: typeof value, value: String(value) })),\n"
+         "  new Promise((done) => setTimeout(() => done({ state: 'pending' }), 5000)),\n"
+         "]);\n"
+         "return settled;";
+}
+
+struct Call {
+  std::string name;
+  std::string window;
+};
+
+class Bridge : public ::testing::Test {
+ protected:
+  bool handle(shell::CommandCall& call) {
+    calls.push_back({call.name(), call.window_label()});
+    const std::string& name = call.name();
+    if (!name.starts_with("threaded_")) return host::dispatch_command(call);
+    // The answer comes later, from a thread of its own.
+    workers.emplace_back([name, moved = std::move(call)]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (name == "threaded_resolve") moved.resolve({{"echo", moved.arguments()}});
+      if (name == "threaded_reject") moved.reject("from a worker");
+      // threaded_drop: released unanswered.
+    });
+    return true;
+  }
+
+  void open_windows(int count) {
+    for (int i = 0; i < count; ++i) host::open_document_window(session.handle(), std::nullopt);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function'"));
+    }
+  }
+
+  std::vector<Call> calls;
+  support::WebSession session{{host::page_files(), {}, {}, [this](shell::CommandCall& call) { return handle(call); }}};
+  support::TempDir dir;
+  std::vector<std::jthread> workers;  // joined first, while the session lives
+};
+
+TEST_F(Bridge, RejectsACallItCannotRunWithTheShellsOwnText) {
+  open_windows(1);
+  struct Case {
+    const char* call;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"__SHELL__.invoke('check_file')", "invalid arguments for command \"check_file\""},
+      {"__SHELL__.invoke('check_file', { path: 5 })", "invalid arguments for command \"check_file\""},
+      {"__SHELL__.invoke('check_file', null)", "invalid arguments for command \"check_file\""},
+      {"__SHELL__.invoke('check_file', ['/a.pdf'])", "invalid arguments for command \"check_file\""},
+      {"__SHELL__.invoke('Check_File', { path: '/a.pdf' })", "unknown command \"Check_File\""},
+      {"__SHELL__.invoke('no_such_command')", "unknown command \"no_such_command\""},
+      {"__SHELL__.invoke('shell:window.no_such_operation')", "unknown command \"shell:window.no_such_operation\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const json got = session.eval("pdf-0", settle(c.call));
+    EXPECT_EQ(got["state"], "rejected");
+    EXPECT_EQ(got["type"], "string");
+    EXPECT_TRUE(got["value"].is_string() && got["value"].get<std::string>().starts_with(c.prefix)) << got;
+  }
+}
+
+TEST_F(Bridge, AnswersFromAWorkerThreadReachThePage) {
+  open_windows(1);
+  struct Case {
+    const char* command;
+    json settled;
+  };
+  const Case cases[] = {
+      {"threaded_resolve", {{"state", "fulfilled"}, {"value", {{"echo", {{"n", 7}, {"s", "ğ"}}}}}}},
+      {"threaded_reject", {{"state", "rejected"}, {"type", "string"}, {"value", "from a worker"}}},
+      {"threaded_drop",
+       {{"state", "rejected"}, {"type", "string"}, {"value", "command \"threaded_drop\" gave no answer"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(session.eval("pdf-0", settle("__SHELL__.invoke('" + std::string(c.command) + "', { n: 7, s: 'ğ' })")),
+              c.settled);
+  }
+}
+
+TEST_F(Bridge, FrameOfAnotherOriginGetsNoWayToCall) {
+  open_windows(1);
+  // The frame tries every way it could have to the shell, then reports what it found.
+  const std::string frame = R"(<script>
+    const seen = { api: typeof window.__SHELL__, handler: typeof window.webkit?.messageHandlers?.shell };
+    document.dispatchEvent(new CustomEvent('__shell:call',
+        { detail: JSON.stringify({ id: 1, command: 'from_frame', args: {} }) }));
+    window.webkit?.messageHandlers?.shell?.postMessage(JSON.stringify({ command: 'from_frame', args: {} }));
+    try { parent.__SHELL__.invoke('from_frame'); seen.parent = 'reached'; } catch { seen.parent = 'refused'; }
+    setTimeout(() => parent.postMessage(seen, '*'), 300);
+  </script>)";
+  const json got = session.eval(
+      "pdf-0",
+      "const report = new Promise((done) => addEventListener('message', (event) => done(event.data), { once: true }));\n"
+      "const frame = document.createElement('iframe');\n"
+      "frame.src = 'data:text/html;charset=utf-8,' + encodeURIComponent(" + json(frame).dump() + ");\n"
+      "document.body.appendChild(frame);\n"
+      "const seen = await report;\n"
+      "// The page's own world has the API but not the bridge's handler.\n"
+      "seen.pageHandler = typeof window.webkit?.messageHandlers?.shell;\n"
+      "await __SHELL__.invoke('ping').catch(() => {});\n"
+      "return seen;");
+  EXPECT_EQ(got, json({{"api", "undefined"}, {"handler", "undefined"}, {"parent", "refused"}, {"pageHandler", "undefined"}}));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "ping");
+}
+
+TEST_F(Bridge, DocumentWindowPageMayNameItsWindow) {
+  open_windows(1);
+  const std::string title = "Başlık — <deneme> & \"ğüşıöç\"";
+  EXPECT_EQ(session.eval("pdf-0", settle("__SHELL__.currentWindow().setTitle(" + json(title).dump() + ")")),
+            json({{"state", "fulfilled"}, {"value", nullptr}}));
+  EXPECT_EQ(session.eval("pdf-0", "return await __SHELL__.currentWindow().title();"), title);
+  support::Display display;
+  EXPECT_TRUE(session.spin_until([&] { return display.windows_titled(title).size() == 1; }));
+}
+
+TEST_F(Bridge, DocumentWindowPageMayNotMoveResizeMinimiseHideOrCloseItsWindow) {
+  open_windows(1);
+  struct Case {
+    const char* call;
+    const char* command;
+    const char* permission;
+  };
+  const Case cases[] = {
+      {"setSize(500, 400)", "shell:window.set_size", "window.set-size"},
+      {"setPosition(10, 10)", "shell:window.set_position", "window.set-position"},
+      {"minimize()", "shell:window.minimize", "window.minimize"},
+      {"hide()", "shell:window.hide", "window.hide"},
+      {"close()", "shell:window.close", "window.close"},
+  };
+  support::Display display;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(session.eval("pdf-0", settle("__SHELL__.currentWindow()." + std::string(c.call))),
+              json({{"state", "rejected"},
+                    {"type", "string"},
+                    {"value", "not allowed: \"" + std::string(c.command) + "\" needs the permission \"" +
+                                  c.permission + "\""}}));
+    session.spin_for(std::chrono::milliseconds(300));
+    const auto windows = display.windows_titled("Vellix");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(std::pair(windows[0].width, windows[0].height), std::pair(1150, 820));
+    EXPECT_EQ(session.eval("pdf-0", "return [innerWidth, innerHeight, await __SHELL__.currentWindow().isVisible()];"),
+              json({1150, 820, true}));
+  }
+}
+
+TEST_F(Bridge, EveryDocumentWindowMayCheckFilesAndNameItself) {
+  open_windows(2);
+  const std::string sample = support::make_sample_pdf(dir, "a.pdf");
+  const std::string missing = dir.path() + "/yok.pdf";
+  support::Display display;
+  for (const std::string label : {"pdf-0", "pdf-1"}) {
+    SCOPED_TRACE(label);
+    calls.clear();
+    EXPECT_EQ(session.eval(label, settle("__SHELL__.invoke('check_file', { path: " + json(sample).dump() + " })")),
+              json({{"state", "fulfilled"}, {"value", nullptr}}));
+    EXPECT_EQ(session.eval(label, settle("__SHELL__.invoke('check_file', { path: " + json(missing).dump() + " })")),
+              json({{"state", "rejected"}, {"type", "string"}, {"value", "Dosya bulunamadı: " + missing}}));
+    for (const Call& call : calls) EXPECT_EQ(call.window, label);
+    EXPECT_EQ(calls.size(), 2u);
+
+    const std::string title = label + " — Vellix";
+    EXPECT_EQ(session.eval(label, settle("__SHELL__.currentWindow().setTitle(" + json(title).dump() + ")")),
+              json({{"state", "fulfilled"}, {"value", nullptr}}));
+    EXPECT_TRUE(session.spin_until([&] { return display.windows_titled(title).size() == 1; }));
+  }
+  EXPECT_EQ(display.windows().size(), 2u);
+}
+
+}  // namespace
