@@ -93,8 +93,6 @@ std::optional<Timing> watch(support::Display& display, support::Process& process
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::stoi(argv[1]) : 7;
-  // A window may go between listing it and asking about it.
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   support::TempDir dir;
   support::Display display;
   std::vector<double> fresh_window, fresh_document, later_ended, later_cpu, later_window, later_document;

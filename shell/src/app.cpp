@@ -1,6 +1,5 @@
 #include "shell/app.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -18,13 +17,12 @@ namespace shell {
 namespace {
 
 // The running instance's socket, or none when this launch runs on its own. A
-// launch handed over to the running instance ends the process here.
+// launch handed over to the running instance ends the process here. A launch
+// that can neither claim nor hand over still shows its document, silently:
+// the program writes nothing to standard error of its own.
 std::optional<int> claim_single_instance(const Config& config) {
   auto claim = claim_instance(config.identifier);
-  if (!claim) {
-    std::fprintf(stderr, "single instance: %s; this launch runs on its own\n", claim.error().message.c_str());
-    return std::nullopt;
-  }
+  if (!claim) return std::nullopt;
   switch (claim.value().role) {
     case LaunchRole::kRunningInstance:
       return claim.value().listening_socket;
@@ -33,7 +31,6 @@ std::optional<int> claim_single_instance(const Config& config) {
     case LaunchRole::kIndependent:
       break;
   }
-  std::fprintf(stderr, "single instance: the running instance does not answer; this launch runs on its own\n");
   return std::nullopt;
 }
 

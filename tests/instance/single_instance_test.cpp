@@ -125,12 +125,6 @@ std::optional<std::string> startup_id(unsigned long window) {
 
 class SingleInstance : public ::testing::Test {
  protected:
-  // A window may go between listing it and asking about it, as they do when
-  // the instance is killed.
-  SingleInstance() {
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  }
-
   support::Process launch(std::vector<std::string> arguments, std::string working_directory = {},
                           std::vector<std::pair<std::string, std::string>> env = {}) {
     arguments.insert(arguments.begin(), support::vellix_binary());

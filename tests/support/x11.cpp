@@ -48,6 +48,9 @@ std::size_t Image::count(Pixel colour, int tolerance) const {
 
 Display::Display() : display_(XOpenDisplay(nullptr)) {
   if (display_ == nullptr) throw std::runtime_error("no X display");
+  // A window may go between listing it and asking about it, as windows of a
+  // closing or killed program do; Xlib's default handler would end the test.
+  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
 }
 
 Display::~Display() {
