@@ -23,8 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Resident memory of every process in the group, in KiB.
-long group_rss_kib(pid_t group) {
+// Proportional resident memory of every process in the group, in KiB: pages
+// shared between the processes count once in all.
+long group_pss_kib(pid_t group) {
   long total = 0;
   DIR* proc = opendir("/proc");
   while (dirent* entry = readdir(proc)) {
@@ -41,9 +42,9 @@ long group_rss_kib(pid_t group) {
     long pgrp = 0;
     fields >> state >> ppid >> pgrp;
     if (pgrp != group) continue;
-    std::ifstream status("/proc/" + pid + "/status");
-    for (std::string row; std::getline(status, row);) {
-      if (row.rfind("VmRSS:", 0) == 0) total += std::stol(row.substr(6));
+    std::ifstream rollup("/proc/" + pid + "/smaps_rollup");
+    for (std::string row; std::getline(rollup, row);) {
+      if (row.rfind("Pss:", 0) == 0) total += std::stol(row.substr(4));
     }
   }
   closedir(proc);
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     drawn_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     shown_ms.push_back(shown);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    rss_mib.push_back(static_cast<double>(group_rss_kib(viewer.pid())) / 1024.0);
+    rss_mib.push_back(static_cast<double>(group_pss_kib(viewer.pid())) / 1024.0);
   }
   std::printf("%.0f %.0f %.1f\n", median(shown_ms), median(drawn_ms), median(rss_mib));
   return 0;

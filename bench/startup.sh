@@ -18,7 +18,7 @@ measure() {
 
 printf '%-10s %12s %12s %12s\n' viewer "window (ms)" "page 1 (ms)" "memory (MiB)"
 set -- "vellix:$(measure 'sample.pdf' ./build/vellix "$sample")" \
-       "mupdf:$(measure 'sample.pdf' /usr/bin/mupdf-x11 "$sample")" \
+       "mupdf:$(measure 'sample.pdf' /usr/bin/mupdf "$sample")" \
        "evince:$(measure 'sample' /usr/bin/evince "$sample")"
 base=""
 for row in "$@"; do
