@@ -1,9 +1,11 @@
 // Calls from a page through the bridge, with the program's commands and its
-// capability set: every call gets one answer, as text when it fails; answers
-// may come from any thread; other origins reach nothing; and a document
-// window's page may name its window but not move, resize, hide or close it.
+// capability set: every call gets one answer, as text when it fails, bad
+// arguments included; answers may come from any thread; other origins reach
+// nothing; and a document window's page may name its window but not move,
+// resize, hide or close it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -198,6 +200,35 @@ TEST_F(Bridge, EveryDocumentWindowMayCheckFilesAndNameItself) {
     EXPECT_TRUE(session.spin_until([&] { return display.windows_titled(title).size() == 1; }));
   }
   EXPECT_EQ(display.windows().size(), 2u);
+}
+
+// A grant the program does not make, for the shell operation that reads the
+// most arguments of the page.
+constexpr const char* kWindowCreation =
+    R"({"capabilities":[{"identifier":"t","windows":["*"],"origins":"local","permissions":["default","window.create"]}]})";
+
+constexpr std::array kPages = {
+    shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
+};
+
+TEST(BridgeShellOperation, RejectsArgumentsOfTheWrongTypeAndGoesOn) {
+  support::WebSession session{{kPages, {}, kWindowCreation, {}}};
+  shell::WindowOptions options;
+  options.label = "w";
+  ASSERT_TRUE(session.handle().create_window(options));
+  ASSERT_TRUE(session.wait_for("w", "window.__SHELL__"));
+  for (const char* arguments : {"{ label: 5 }", "{ label: 'x', title: 5 }", "{ label: 'x', start_page: ['a'] }"}) {
+    SCOPED_TRACE(arguments);
+    const json got = session.eval("w", settle("__SHELL__.createWindow(" + std::string(arguments) + ")"));
+    EXPECT_EQ(got["state"], "rejected");
+    EXPECT_TRUE(got["value"].is_string() &&
+                got["value"].get<std::string>().starts_with("invalid arguments for command \"shell:window.create\""))
+        << got;
+  }
+  EXPECT_EQ(session.eval("w", settle("__SHELL__.createWindow({ label: 'x', title: 'İkinci' })")),
+            json({{"state", "fulfilled"}, {"value", nullptr}}));
+  support::Display display;
+  EXPECT_TRUE(session.spin_until([&] { return display.windows_titled("İkinci").size() == 1; }));
 }
 
 }  // namespace

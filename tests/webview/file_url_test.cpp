@@ -1,9 +1,11 @@
 // Local files as an application page reads them through file URLs: the bytes,
-// ranges, a missing file, and a very large file streamed without being held.
+// ranges, a missing file, whom they are served to, and a very large file
+// streamed without being held.
 #include <fcntl.h>
-#include <glib.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
+#include <webkit/webkit.h>
 
 #include <array>
 #include <chrono>
@@ -120,6 +122,30 @@ TEST_F(FileUrl, WhatIsNoFileIsNotFound) {
     SCOPED_TRACE(path);
     EXPECT_EQ(session.eval("w", fetch_script(path))["status"], 404);
   }
+}
+
+// An image needs no permission of its origin to load, so it shows whom the
+// scheme itself serves.
+TEST_F(FileUrl, ServesOnlyTheApplicationsPages) {
+  // Two files, so that the second answer cannot come from the engine's cache.
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)";
+  auto load_image = [&](const std::string& name) {
+    return "const image = new Image();\n"
+           "image.src = 'app-file://localhost/' + encodeURIComponent(" + json(dir.write(name, svg)).dump() + ");\n"
+           "return await new Promise((done) => {\n"
+           "  image.onload = () => done('loaded');\n"
+           "  image.onerror = () => done('refused');\n"
+           "});";
+  };
+  EXPECT_EQ(session.eval("w", load_image("bir.svg")), "loaded");
+
+  GList* toplevels = gtk_window_list_toplevels();
+  ASSERT_EQ(g_list_length(toplevels), 1u);
+  WebKitWebView* view = WEBKIT_WEB_VIEW(gtk_window_get_child(GTK_WINDOW(toplevels->data)));
+  g_list_free(toplevels);
+  webkit_web_view_load_html(view, "<!DOCTYPE html><html><body>other</body></html>", "about:blank");
+  ASSERT_TRUE(session.wait_for("w", "document.body?.textContent === 'other'"));
+  EXPECT_EQ(session.eval("w", load_image("iki.svg")), "refused");
 }
 
 TEST_F(FileUrl, LargeSparseFileIsCheckedAtOnceAndStreamedWithoutBeingHeld) {

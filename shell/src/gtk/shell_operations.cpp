@@ -28,6 +28,13 @@ bool read_int(const CommandCall& call, const char* key, int& out) {
   return true;
 }
 
+// The text under `key`, or `fallback` without one. Another type is the page's
+// mistake, answered as such: reading it as text would throw.
+Result<std::string> optional_string(const CommandCall& call, const char* key, std::string fallback) {
+  if (!call.arguments().contains(key)) return fallback;
+  return call.string_argument(key);
+}
+
 void reject_invalid(CommandCall& call, std::string_view why) {
   call.reject("invalid arguments for command \"" + call.name() + "\": " + std::string(why));
 }
@@ -125,8 +132,12 @@ const Operation kOperations[] = {
        auto label = c.string_argument("label");
        if (!label) return c.reject(label.error().message);
        options.label = label.value();
-       options.title = c.arguments().value("title", "");
-       options.start_page = c.arguments().value("start_page", "index.html");
+       auto title = optional_string(c, "title", "");
+       if (!title) return c.reject(title.error().message);
+       options.title = title.value();
+       auto start_page = optional_string(c, "start_page", "index.html");
+       if (!start_page) return c.reject(start_page.error().message);
+       options.start_page = start_page.value();
        auto created = shell.create_window(options);
        if (created) c.resolve(nullptr);
        else c.reject(created.error().message);
