@@ -23,14 +23,14 @@ std::string_view trim(std::string_view text) {
 RangeRequest parse_range(std::optional<std::string_view> header, std::uint64_t size) {
   const RangeRequest whole{RangeKind::kWhole, {0, size}};
   if (!header) return whole;
-  std::string_view spec = trim(*header);
-  if (!spec.starts_with("bytes=")) return whole;
-  spec = trim(spec.substr(6));
-  if (spec.find(',') != std::string_view::npos) return whole;
-  std::size_t dash = spec.find('-');
+  std::string_view ranges = trim(*header);
+  if (!ranges.starts_with("bytes=")) return whole;
+  ranges = trim(ranges.substr(6));
+  if (ranges.find(',') != std::string_view::npos) return whole;
+  std::size_t dash = ranges.find('-');
   if (dash == std::string_view::npos) return whole;
-  std::string_view first_text = trim(spec.substr(0, dash));
-  std::string_view last_text = trim(spec.substr(dash + 1));
+  std::string_view first_text = trim(ranges.substr(0, dash));
+  std::string_view last_text = trim(ranges.substr(dash + 1));
   const RangeRequest unsatisfiable{RangeKind::kUnsatisfiable, {}};
 
   if (first_text.empty()) {  // "-N": the last N bytes
