@@ -1,8 +1,6 @@
 #include "gtk_shell.hpp"
 
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 #include "../fatal.hpp"
 #include "../origin.hpp"

@@ -44,12 +44,6 @@ void resolve_size(WebWindow& window, CommandCall& call) {
   call.resolve({{"width", gtk_widget_get_width(view)}, {"height", gtk_widget_get_height(view)}});
 }
 
-void event_name(CommandCall& call, std::string& out) {
-  auto name = call.string_argument("event");
-  if (name) out = name.value();
-  else call.reject(name.error().message);
-}
-
 void resolve_package_info(GtkShell& shell, CommandCall& call) {
   const PackageInfo& package = shell.config().package;
   call.resolve({{"name", package.name},
@@ -144,26 +138,23 @@ const Operation kOperations[] = {
      }},
     {"event.listen", "event.listen",
      [](GtkShell&, WebWindow& w, CommandCall& c) {
-       std::string name;
-       event_name(c, name);
-       if (c.answered()) return;
-       w.subscriptions.insert(name);
+       auto name = c.string_argument("event");
+       if (!name) return c.reject(name.error().message);
+       w.subscriptions.insert(name.value());
        c.resolve(nullptr);
      }},
     {"event.unlisten", "event.unlisten",
      [](GtkShell&, WebWindow& w, CommandCall& c) {
-       std::string name;
-       event_name(c, name);
-       if (c.answered()) return;
-       w.subscriptions.erase(name);
+       auto name = c.string_argument("event");
+       if (!name) return c.reject(name.error().message);
+       w.subscriptions.erase(name.value());
        c.resolve(nullptr);
      }},
     {"event.emit", "event.emit",
      [](GtkShell& shell, WebWindow&, CommandCall& c) {
-       std::string name;
-       event_name(c, name);
-       if (c.answered()) return;
-       shell.emit(name, c.arguments().value("payload", json()));
+       auto name = c.string_argument("event");
+       if (!name) return c.reject(name.error().message);
+       shell.emit(name.value(), c.arguments().value("payload", json()));
        c.resolve(nullptr);
      }},
 };
