@@ -1,11 +1,9 @@
 #include "config.hpp"
 
-#include <algorithm>
 #include <charconv>
+#include <set>
 
 #include <nlohmann/json.hpp>
-
-#include "glob.hpp"
 
 namespace shell {
 namespace {
@@ -34,13 +32,15 @@ std::vector<std::string> strings(const json& list) {
   return list.get<std::vector<std::string>>();
 }
 
-}  // namespace
-
-bool FileScope::admits(std::string_view path) const {
-  auto matches = [path](const std::string& pattern) { return glob_match(pattern, path); };
-  return std::any_of(allow.begin(), allow.end(), matches) &&
-         std::none_of(deny.begin(), deny.end(), matches);
+// A setting the shell does not know would be one it silently ignores.
+Result<void> only_known_keys(const json& object, std::string_view where, const std::set<std::string>& known) {
+  for (const auto& [key, value] : object.items()) {
+    if (!known.contains(key)) return Error{"unknown setting \"" + key + "\" in " + std::string(where)};
+  }
+  return {};
 }
+
+}  // namespace
 
 Result<Config> parse_config(std::string_view text) {
   try {
@@ -64,7 +64,13 @@ Result<Config> parse_config(std::string_view text) {
     }
 
     const json security = root.value("security", json::object());
+    if (auto known = only_known_keys(security, "security",
+                                     {"script_api", "freeze_prototype", "csp", "headers", "file_scope", "file_types"});
+        !known) {
+      return known.error();
+    }
     config.script_api = security.value("script_api", true);
+    config.freeze_prototype = security.value("freeze_prototype", false);
     if (security.contains("csp") && !security.at("csp").is_null()) {
       config.content_security_policy = security.at("csp").get<std::string>();
     }
@@ -72,7 +78,12 @@ Result<Config> parse_config(std::string_view text) {
     for (const auto& [name, value] : headers.items()) {
       config.extra_headers.emplace_back(name, value.get<std::string>());
     }
+    if (security.contains("file_types")) {
+      config.file_types = strings(security.at("file_types"));
+      if (config.file_types.empty()) return Error{"file_types names no content type"};
+    }
     const json scope = security.value("file_scope", json::object());
+    if (auto known = only_known_keys(scope, "file_scope", {"allow", "deny"}); !known) return known.error();
     config.file_scope.allow = strings(scope.value("allow", json::array()));
     config.file_scope.deny = strings(scope.value("deny", json::array()));
     return config;

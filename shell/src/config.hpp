@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_scope.hpp"
 #include "shell/result.hpp"
 
 namespace shell {
@@ -25,20 +26,18 @@ struct PackageInfo {
   std::string package_name;
 };
 
-// Which local files a page may load through file URLs.
-struct FileScope {
-  std::vector<std::string> allow;
-  std::vector<std::string> deny;
-  bool admits(std::string_view path) const;
-};
-
 struct Config {
   std::string identifier;
   PackageInfo package;
+  // Whether pages get the script API, and whether their object prototype is
+  // frozen before their own scripts run.
   bool script_api = true;
+  bool freeze_prototype = false;
   std::optional<std::string> content_security_policy;
   std::vector<std::pair<std::string, std::string>> extra_headers;
   FileScope file_scope;
+  // The content types local files are served as; see served_content_type().
+  std::vector<std::string> file_types = {"application/octet-stream"};
 };
 
 Result<Config> parse_config(std::string_view json);

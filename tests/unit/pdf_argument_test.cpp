@@ -185,7 +185,8 @@ const ForwardCase kForwardCases[] = {
     {"FromTheRoot", {"vellix", "a.pdf"}, "/", {"vellix", "/a.pdf"}},
     {"AbsoluteUnchanged", {"vellix", "/tmp/a.pdf", "b.pdf"}, "/home/u", {"vellix", "/tmp/a.pdf", "/home/u/b.pdf"}},
     {"ProgramUnchanged", {"./vellix", "a.pdf"}, "/home/u", {"./vellix", "/home/u/a.pdf"}},
-    {"NoWorkingDirectory", {"vellix", "a.pdf", "/b.pdf"}, "", {"vellix", "a.pdf", "/b.pdf"}},
+    // Taken from the running instance's folder, a.pdf could be another file.
+    {"NoWorkingDirectoryLeavesRelativeOut", {"vellix", "a.pdf", "/b.pdf", "c/d.pdf"}, "", {"vellix", "/b.pdf"}},
     {"NoArguments", {}, "/home/u", {}},
 };
 

@@ -4,13 +4,19 @@ namespace host {
 
 std::vector<std::string> resolve_forwarded_arguments(std::vector<std::string> arguments,
                                                      const std::string& working_directory) {
-  if (working_directory.empty()) return arguments;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
+  std::vector<std::string> resolved;
+  resolved.reserve(arguments.size());
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string& argument = arguments[i];
-    if (argument.empty() || argument.front() == '/') continue;
-    argument = working_directory + (working_directory.back() == '/' ? "" : "/") + argument;
+    if (i == 0 || argument.empty() || argument.front() == '/') {
+      resolved.push_back(std::move(argument));
+    } else if (!working_directory.empty()) {
+      resolved.push_back(working_directory + (working_directory.back() == '/' ? "" : "/") + argument);
+    }
+    // Without the launcher's folder a relative argument names nothing we
+    // know; taken from our own folder it could name another file.
   }
-  return arguments;
+  return resolved;
 }
 
 }  // namespace host

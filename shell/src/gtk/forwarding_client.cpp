@@ -1,7 +1,10 @@
 #include "forwarding_client.hpp"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cerrno>
 
@@ -20,13 +23,25 @@ bool send_all(int fd, std::string_view bytes) {
   return true;
 }
 
-bool receive_answer(int fd) {
-  char answer = 0;
-  ssize_t received = 0;
-  do {
-    received = recv(fd, &answer, 1, 0);
-  } while (received < 0 && errno == EINTR);
-  return received == 1;
+// An instance that is alive answers as soon as the program's handler has
+// returned, which is quick; one that is stopped (suspended from a terminal,
+// say) or hung never would, and every launch after it would hang too.
+constexpr auto kAnswerLimit = std::chrono::seconds(10);
+
+Handover receive_answer(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Handover::kUnanswered;
+    pollfd readable{fd, POLLIN, 0};
+    const int ready = poll(&readable, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return ready == 0 ? Handover::kUnanswered : Handover::kLost;
+    char answer = 0;
+    const ssize_t received = recv(fd, &answer, 1, 0);
+    if (received < 0 && errno == EINTR) continue;
+    return received == 1 ? Handover::kDelivered : Handover::kLost;
+  }
 }
 
 }  // namespace
@@ -40,11 +55,11 @@ Handover hand_over_launch(const std::string& socket_path, std::string_view frame
     close(fd);
     return Handover::kUnreachable;
   }
-  // No time limit: the instance answers once the program's handler returns,
-  // and a busy instance is still the one to open the document.
-  const bool delivered = send_all(fd, frame) && receive_answer(fd);
+  // Closing unanswered also tells the instance, should it wake up, that this
+  // launch has gone its own way.
+  const Handover result = send_all(fd, frame) ? receive_answer(fd) : Handover::kLost;
   close(fd);
-  return delivered ? Handover::kDelivered : Handover::kLost;
+  return result;
 }
 
 }  // namespace shell

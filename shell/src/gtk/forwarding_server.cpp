@@ -27,6 +27,17 @@ bool is_own_user(int fd) {
          peer.uid == getuid();
 }
 
+// After a whole message, the stream of a peer that still waits for its
+// answer has nothing more to read; that of one that went away has ended.
+bool peer_has_gone(int fd) {
+  char byte = 0;
+  ssize_t peeked = 0;
+  do {
+    peeked = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  } while (peeked < 0 && errno == EINTR);
+  return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
 Error failed(const std::string& path, const char* what) {
   return Error{path + ": " + what + ": " + std::strerror(errno)};
 }
@@ -145,7 +156,11 @@ bool ForwardingServer::read_from(Connection& connection) {
     // connection under it.
     g_source_remove(connection.timer);
     connection.timer = 0;
-    if (reading.status == FrameStatus::kComplete) on_launch_(std::move(reading.message));
+    // A launcher that has closed its end gave up waiting and shows its
+    // document itself; opening it here too would show it twice.
+    if (reading.status == FrameStatus::kComplete && !peer_has_gone(connection.fd)) {
+      on_launch_(std::move(reading.message));
+    }
     (void)send(connection.fd, &kAnswer, 1, MSG_NOSIGNAL);
     return false;
   }

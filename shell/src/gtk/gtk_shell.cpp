@@ -18,7 +18,9 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
       policy_(std::move(policy)),
       handlers_(std::move(handlers)),
       engine_(make_web_engine(config_.identifier)),
-      scripts_{shell_script("/api.js"), shell_script("/bridge.js")} {
+      scripts_{config_.script_api ? shell_script("/api.js") : std::string_view(),
+               config_.script_api ? shell_script("/bridge.js") : std::string_view(),
+               config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {
   page_server_ = {pages, &config_};
   register_page_scheme(engine_.context, &page_server_);
   register_file_scheme(engine_.context, &config_);
@@ -38,7 +40,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
       [this](WebWindow& window, std::string message, std::shared_ptr<ScriptReply> reply) {
         guard_callback([&] { on_message(window, message, std::move(reply)); });
       },
-      [this](const std::string& label) { guard_callback([&] { on_window_destroyed(label); }); },
+      [this](std::string label) { on_window_destroyed(std::move(label)); },
   };
   auto window = std::make_unique<WebWindow>(engine_, options, scripts_, std::move(hooks));
   WebWindow& created = *window;
@@ -134,7 +136,15 @@ void GtkShell::on_message(WebWindow& window, const std::string& message, std::sh
   if (!handled && !call.answered()) call.reject("unknown command \"" + command + "\"");
 }
 
-void GtkShell::on_window_destroyed(const std::string& label) {
+void GtkShell::close_window_soon(std::string label) {
+  queue_on_ui_thread([self = shared_from_this(), label = std::move(label)] {
+    guard_callback([&] {
+      if (WebWindow* window = self->find_window(label)) gtk_window_close(window->window());
+    });
+  });
+}
+
+void GtkShell::on_window_destroyed(std::string label) {
   windows_.erase(label);
   end_loop_if_no_window();
 }

@@ -44,10 +44,13 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   const Config& config() const { return config_; }
   const AccessPolicy& policy() const { return policy_; }
   WebWindow* find_window(std::string_view label);
+  // Closes the window once the current event has been dealt with, so that a
+  // page may ask for it from inside its own message.
+  void close_window_soon(std::string label);
 
  private:
   void on_message(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply);
-  void on_window_destroyed(const std::string& label);
+  void on_window_destroyed(std::string label);
   void end_loop_if_no_window();
 
   Config config_;

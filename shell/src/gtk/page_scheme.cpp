@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "../fatal.hpp"
 #include "../origin.hpp"
 #include "scheme_response.hpp"
 
@@ -31,8 +32,7 @@ const EmbeddedFile* find_page(const PageServer& server, std::string_view path) {
   return nullptr;
 }
 
-void serve_page(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& server = *static_cast<const PageServer*>(data);
+void serve_page(WebKitURISchemeRequest* request, const PageServer& server) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const EmbeddedFile* file = is_app_origin(uri) ? find_page(server, webkit_uri_scheme_request_get_path(request))
                                                 : nullptr;
@@ -54,8 +54,12 @@ void serve_page(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_page_scheme(WebKitWebContext* context, const PageServer* server) {
-  webkit_web_context_register_uri_scheme(context, std::string(kPageScheme).c_str(), serve_page,
-                                         const_cast<PageServer*>(server), nullptr);
+  webkit_web_context_register_uri_scheme(
+      context, std::string(kPageScheme).c_str(),
+      [](WebKitURISchemeRequest* request, gpointer data) {
+        guard_callback([&] { serve_page(request, *static_cast<const PageServer*>(data)); });
+      },
+      const_cast<PageServer*>(server), nullptr);
 }
 
 }  // namespace shell

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <webkit/webkit.h>
 
-namespace shell {
+#include "../http_headers.hpp"
 
-using Headers = std::vector<std::pair<std::string, std::string>>;
+namespace shell {
 
 // Answers `request` with `stream` (taken over) of `length` bytes.
 void finish_request(WebKitURISchemeRequest* request, int status, const char* reason,

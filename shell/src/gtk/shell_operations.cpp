@@ -116,9 +116,9 @@ const Operation kOperations[] = {
        c.resolve(nullptr);
      }},
     {"window.close", "window.close",
-     [](GtkShell&, WebWindow& w, CommandCall& c) {
+     [](GtkShell& shell, WebWindow& w, CommandCall& c) {
        c.resolve(nullptr);
-       gtk_window_close(w.window());
+       shell.close_window_soon(w.label());
      }},
     {"window.create", "window.create",
      [](GtkShell& shell, WebWindow&, CommandCall& c) {

@@ -77,6 +77,9 @@ Result<InstanceClaim> claim_instance(std::string_view identifier) {
         break;
       case Handover::kLost:
         break;
+      case Handover::kUnanswered:
+        // A stopped or hung instance: the document opens here instead.
+        return InstanceClaim{LaunchRole::kIndependent, -1};
     }
   }
   return InstanceClaim{LaunchRole::kIndependent, -1};

@@ -1,5 +1,6 @@
 #include "web_window.hpp"
 
+#include "../fatal.hpp"
 #include "../origin.hpp"
 #include "navigation_policy.hpp"
 
@@ -30,8 +31,9 @@ WebWindow::WebWindow(const WebEngine& engine, const WindowOptions& options, cons
                      WindowHooks hooks)
     : label_(options.label), hooks_(std::move(hooks)) {
   content_ = webkit_user_content_manager_new();
-  add_script(content_, scripts.api, nullptr);
-  add_script(content_, scripts.bridge, kBridgeWorld);
+  if (!scripts.api.empty()) add_script(content_, scripts.api, nullptr);
+  if (!scripts.bridge.empty()) add_script(content_, scripts.bridge, kBridgeWorld);
+  if (!scripts.freeze.empty()) add_script(content_, scripts.freeze, nullptr);
   if (!options.initialization_script.empty()) add_script(content_, options.initialization_script, nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::shell", G_CALLBACK(on_script_message), this);
@@ -81,10 +83,12 @@ void WebWindow::run_in_bridge_world(const std::string& script) {
 gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                       gpointer data) {
   auto* self = static_cast<WebWindow*>(data);
-  gchar* text = jsc_value_to_string(message);
-  auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
-  self->hooks_.on_message(*self, text != nullptr ? text : "", std::move(answer));
-  g_free(text);
+  guard_callback([&] {
+    gchar* text = jsc_value_to_string(message);
+    std::string copy = text != nullptr ? text : "";
+    g_free(text);
+    self->hooks_.on_message(*self, std::move(copy), std::make_shared<ScriptReply>(reply, jsc_value_get_context(message)));
+  });
   return TRUE;
 }
 
@@ -92,8 +96,10 @@ void WebWindow::on_window_destroyed(GtkWidget*, gpointer data) {
   auto* self = static_cast<WebWindow*>(data);
   self->window_ = nullptr;
   // The hook may delete this object; nothing of it is used afterwards.
-  auto on_destroyed = self->hooks_.on_destroyed;
-  on_destroyed(self->label_);
+  guard_callback([&] {
+    auto on_destroyed = self->hooks_.on_destroyed;
+    on_destroyed(self->label_);
+  });
 }
 
 }  // namespace shell

@@ -20,13 +20,17 @@ class WebWindow;
 struct WindowHooks {
   // A message from the page's bridge, with its reply.
   std::function<void(WebWindow& window, std::string message, std::shared_ptr<ScriptReply> reply)> on_message;
-  // The window is gone; the hooks are not called again for it.
-  std::function<void(const std::string& label)> on_destroyed;
+  // The window is gone; the hooks are not called again for it. The label is a
+  // copy: the hook may delete the window that held it.
+  std::function<void(std::string label)> on_destroyed;
 };
 
+// What the application's pages get before their own scripts; an empty script
+// is left out.
 struct PageScripts {
-  std::string_view api;     // placed in the page's own world
-  std::string_view bridge;  // placed in the bridge's private world
+  std::string_view api;      // placed in the page's own world
+  std::string_view bridge;   // placed in the bridge's private world
+  std::string_view freeze;   // placed in the page's world after the API
 };
 
 // A top-level window hosting one web view, whose pages of the application's

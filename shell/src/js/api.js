@@ -37,7 +37,9 @@
     return new Promise((resolve, reject) => {
       const id = nextId++;
       pending.set(id, { resolve, reject });
-      const detail = JSON.stringify({ id, command: String(command), args });
+      // The id comes first, apart from the request, so that the bridge can
+      // answer even a request that it cannot read.
+      const detail = id + '\n' + JSON.stringify({ command: String(command), args });
       document.dispatchEvent(new CustomEvent(CALL, { detail }));
     });
   }

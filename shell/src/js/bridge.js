@@ -13,15 +13,16 @@
     document.dispatchEvent(new CustomEvent(REPLY, { detail: JSON.stringify(message) }));
   }
 
+  // A call is its id, a line end and the request as JSON. The request goes to
+  // the shell as it came, to be read there; whatever it holds, the shell
+  // answers it. Without a line end there is no id that anyone waits for.
   document.addEventListener(CALL, (event) => {
-    let id;
-    let request;
-    try {
-      ({ id, ...request } = JSON.parse(String(event.detail)));
-    } catch {
-      return;
-    }
-    handler.postMessage(JSON.stringify(request)).then(
+    const text = String(event.detail);
+    const end = text.indexOf('\n');
+    if (end < 0) return;
+    const id = Number(text.slice(0, end));
+    if (!Number.isSafeInteger(id)) return;
+    handler.postMessage(text.slice(end + 1)).then(
       (answer) => reply({ id, ...JSON.parse(answer) }),
       (error) => reply({ id, ok: false, error: String(error?.message ?? error) }));
   });

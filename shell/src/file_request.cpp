@@ -1,0 +1,41 @@
+#include "file_request.hpp"
+
+#include <algorithm>
+
+#include "origin.hpp"
+
+namespace shell {
+namespace {
+
+// No script, no connections, no frames or plugins of its own: what the file
+// scheme serves is never active content. The built-in PDF viewer needs only
+// the inline style of the document it builds around the file. A `sandbox`
+// directive, of any kind, keeps the viewer from drawing at all.
+constexpr std::string_view kFilePolicy = "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'";
+
+}  // namespace
+
+bool asked_by_app_page(const RequestSource& source) {
+  if (source.origin && *source.origin != kAppOrigin) return false;
+  if (source.referer && !is_app_origin(*source.referer)) return false;
+  return true;
+}
+
+std::string served_content_type(std::string_view guessed, const std::vector<std::string>& types) {
+  if (types.empty()) return "application/octet-stream";
+  if (std::find(types.begin(), types.end(), guessed) != types.end()) return std::string(guessed);
+  return types.front();
+}
+
+Headers file_response_headers() {
+  return {
+      {"X-Content-Type-Options", "nosniff"},
+      {"Content-Security-Policy", std::string(kFilePolicy)},
+      // The pages read file URLs across origins, where a response shows the
+      // page only the safelisted headers unless it names more.
+      {"Access-Control-Allow-Origin", std::string(kAppOrigin)},
+      {"Access-Control-Expose-Headers", "Accept-Ranges, Content-Range"},
+  };
+}
+
+}  // namespace shell
