@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "x11.hpp"
 
@@ -21,6 +22,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// What a page's encodeURIComponent makes of a text: its UTF-8 bytes, all but
+// the unreserved marks percent-encoded in upper case.
+std::string encode_uri_component(std::string_view text);
 
 // The built programs the tests drive.
 std::string vellix_binary();

@@ -2,6 +2,7 @@
 // which bytes a Range asks for, which URLs are the application's own, and
 // what the program's own configuration lets its pages do.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,8 +12,12 @@
 #include "access_policy.hpp"
 #include "byte_range.hpp"
 #include "config.hpp"
+#include "fatal.hpp"
+#include "file_request.hpp"
+#include "file_scope.hpp"
 #include "glob.hpp"
 #include "origin.hpp"
+#include "paths.hpp"
 
 namespace {
 
@@ -128,28 +133,10 @@ const RangeCase kRangeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ParseRange, ::testing::ValuesIn(kRangeCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// What the page's encodeURIComponent makes of a path: UTF-8 bytes, all but
-// the unreserved marks percent-encoded in upper case.
-std::string encode_uri_component(std::string_view text) {
-  static constexpr std::string_view kUnreserved =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.!~*'()";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (char c : text) {
-    if (kUnreserved.find(c) != std::string_view::npos) {
-      encoded.push_back(c);
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      encoded += {'%', kHex[byte >> 4], kHex[byte & 15]};
-    }
-  }
-  return encoded;
-}
-
 class FileUrlRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FileUrlRoundTrip, GivesBackThePath) {
-  const std::string url = std::string(shell::kFileUrlPrefix) + encode_uri_component(GetParam());
+  const std::string url = std::string(shell::kFileUrlPrefix) + support::encode_uri_component(GetParam());
   EXPECT_EQ(shell::file_url_path(url), std::optional<std::string>(GetParam())) << url;
 }
 
@@ -271,6 +258,138 @@ TEST(AccessPolicy, GrantsOnlyToMatchingWindows) {
   EXPECT_TRUE(parsed.value().allows("window.close", "pdf-3", true));
   EXPECT_FALSE(parsed.value().allows("window.close", "settings", true));
   EXPECT_FALSE(parsed.value().allows("window.read", "pdf-3", true));
+}
+
+}  // namespace
+
+namespace {
+
+// The headers that WebKitGTK sends to the file scheme, as seen from each
+// requester; the engine sends no Sec-Fetch-* headers to custom schemes.
+struct SourceCase {
+  const char* requester;
+  std::optional<std::string> origin;
+  std::optional<std::string> referer;
+  bool served;
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.requester; }
+
+class FileRequester : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(FileRequester, IsServedOnlyWhenItIsTheApplicationsPage) {
+  EXPECT_EQ(shell::asked_by_app_page({GetParam().origin, GetParam().referer}), GetParam().served);
+}
+
+const SourceCase kSourceCases[] = {
+    {"fetch of the application's page", "app://localhost", "app://localhost/index.html", true},
+    {"the embedded viewer's own load", std::nullopt, std::nullopt, true},
+    {"fetch of a data: frame", "null", "data:text/html,<script>", false},
+    {"fetch of a sandboxed frame", "null", "about:srcdoc", false},
+    {"fetch of a srcdoc frame", "app://localhost", "about:srcdoc", false},
+    {"a file-scheme document reading its own origin", std::nullopt, "app-file://localhost/%2Ftmp%2Fa.html", false},
+    {"a look-alike origin", "app://localhost.evil", "app://localhost.evil/", false},
+    {"another scheme's page", "https://example.org", "https://example.org/", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileRequester, ::testing::ValuesIn(kSourceCases));
+
+TEST(ServedContentType, IsOneTheProgramServes) {
+  const std::vector<std::string> pdf_only = {"application/pdf"};
+  EXPECT_EQ(shell::served_content_type("application/pdf", pdf_only), "application/pdf");
+  EXPECT_EQ(shell::served_content_type("text/html", pdf_only), "application/pdf");
+  EXPECT_EQ(shell::served_content_type("", pdf_only), "application/pdf");
+  const std::vector<std::string> two = {"application/pdf", "image/png"};
+  EXPECT_EQ(shell::served_content_type("image/png", two), "image/png");
+  EXPECT_EQ(shell::served_content_type("image/svg+xml", two), "application/pdf");
+}
+
+TEST(FileResponse, EveryAnswerForbidsScriptAndSniffing) {
+  const shell::Headers headers = shell::file_response_headers();
+  auto value = [&](std::string_view name) {
+    for (const auto& [key, text] : headers) {
+      if (key == name) return text;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(value("X-Content-Type-Options"), "nosniff");
+  const std::string policy = value("Content-Security-Policy");
+  EXPECT_TRUE(policy.starts_with("default-src 'none';")) << policy;
+  EXPECT_EQ(policy.find("script-src"), std::string::npos) << policy;
+}
+
+// The scope decides on the file a path names in the end.
+class ScopedPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    allowed = dir.path() + "/izinli";
+    dir.write("izinli/a.pdf", "%PDF-");
+    dir.write("gizli/b.pdf", "%PDF-");
+    ASSERT_EQ(symlink((dir.path() + "/gizli/b.pdf").c_str(), (allowed + "/dışarı.pdf").c_str()), 0);
+    ASSERT_EQ(symlink((allowed + "/a.pdf").c_str(), (allowed + "/içeri.pdf").c_str()), 0);
+  }
+
+  support::TempDir dir;
+  std::string allowed;
+};
+
+TEST_F(ScopedPaths, LinksDotsAndRelativePathsCannotLeadOut) {
+  using Refusal = shell::FileScope::Refusal;
+  const shell::FileScope narrow{{allowed + "/**"}, {}};
+  const shell::FileScope everything{{"**"}, {}};
+  const struct {
+    const char* name;
+    const shell::FileScope& scope;
+    std::string path;
+    Refusal refusal;
+    std::string opened;
+  } cases[] = {
+      {"InsideAdmitted", narrow, allowed + "/a.pdf", Refusal::kNone, allowed + "/a.pdf"},
+      {"LinkInsideOpensItsTarget", narrow, allowed + "/içeri.pdf", Refusal::kNone, allowed + "/a.pdf"},
+      {"LinkLeadingOut", narrow, allowed + "/dışarı.pdf", Refusal::kOutside, ""},
+      {"DotDotLeadingOut", narrow, allowed + "/../gizli/b.pdf", Refusal::kOutside, ""},
+      {"DotsStayingInside", narrow, allowed + "/./../izinli/a.pdf", Refusal::kNone, allowed + "/a.pdf"},
+      {"Relative", everything, "izinli/a.pdf", Refusal::kNotAbsolute, ""},
+      {"Empty", everything, "", Refusal::kNotAbsolute, ""},
+      {"Missing", everything, allowed + "/yok.pdf", Refusal::kMissing, ""},
+      {"EverythingFollowsLinks", everything, allowed + "/dışarı.pdf", Refusal::kNone, dir.path() + "/gizli/b.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const shell::FileScope::Decision decision = c.scope.resolve(c.path);
+    EXPECT_EQ(decision.refusal, c.refusal);
+    EXPECT_EQ(decision.path, c.opened);
+  }
+}
+
+TEST(Config, RefusesWhatItWouldIgnore) {
+  const std::string base = R"({"identifier": "a.b", "package": {"product_name": "P", "version": "1.0.0"}, "security": )";
+  const struct {
+    const char* security;
+    const char* error;  // empty: accepted
+  } cases[] = {
+      {R"({"script_api": false, "freeze_prototype": true, "file_types": ["application/pdf"]})", ""},
+      {R"({"isolation": true})", "unknown setting \"isolation\" in security"},
+      {R"({"file_scope": {"allow": ["**"], "except": []}})", "unknown setting \"except\" in file_scope"},
+      {R"({"file_types": []})", "file_types names no content type"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.security);
+    const auto config = shell::parse_config(base + c.security + "}");
+    if (std::string(c.error).empty()) {
+      ASSERT_TRUE(config) << config.error().message;
+      EXPECT_FALSE(config.value().script_api);
+      EXPECT_TRUE(config.value().freeze_prototype);
+      EXPECT_EQ(config.value().file_types, std::vector<std::string>{"application/pdf"});
+    } else {
+      ASSERT_FALSE(config);
+      EXPECT_EQ(config.error().message, c.error);
+    }
+  }
+}
+
+TEST(GuardCallback, AnExceptionEndsTheProcessWithOneLine) {
+  EXPECT_DEATH(shell::guard_callback([] { throw std::runtime_error("kırık değişmez"); }), "^fatal: kırık değişmez\n$");
 }
 
 }  // namespace

@@ -92,6 +92,24 @@ TEST_F(Bridge, RejectsACallItCannotRunWithTheShellsOwnText) {
   }
 }
 
+// The page's world speaks to the bridge through DOM events that any script
+// of the page can send; a request the bridge cannot read is answered too.
+TEST_F(Bridge, AnswersARequestItCannotRead) {
+  open_windows(1);
+  for (const char* request : {"{not json", "[1, 2]", "{\"args\": {}}", "\"check_file\""}) {
+    SCOPED_TRACE(request);
+    const json got = session.eval(
+        "pdf-0",
+        "const reply = new Promise((done) => document.addEventListener('__shell:reply', (event) => {\n"
+        "  const message = JSON.parse(event.detail);\n"
+        "  if (message.id === 7001) done(message);\n"
+        "}));\n"
+        "document.dispatchEvent(new CustomEvent('__shell:call', { detail: '7001\\n' + " + json(request).dump() + " }));\n"
+        "return await Promise.race([reply, new Promise((done) => setTimeout(() => done('unanswered'), 5000))]);");
+    EXPECT_EQ(got, json({{"id", 7001}, {"ok", false}, {"error", "malformed call"}}));
+  }
+}
+
 TEST_F(Bridge, AnswersFromAWorkerThreadReachThePage) {
   open_windows(1);
   struct Case {
@@ -111,31 +129,63 @@ TEST_F(Bridge, AnswersFromAWorkerThreadReachThePage) {
   }
 }
 
-TEST_F(Bridge, FrameOfAnotherOriginGetsNoWayToCall) {
-  open_windows(1);
-  // The frame tries every way it could have to the shell, then reports what it found.
-  const std::string frame = R"(<script>
-    const seen = { api: typeof window.__SHELL__, handler: typeof window.webkit?.messageHandlers?.shell };
-    document.dispatchEvent(new CustomEvent('__shell:call',
-        { detail: JSON.stringify({ id: 1, command: 'from_frame', args: {} }) }));
-    window.webkit?.messageHandlers?.shell?.postMessage(JSON.stringify({ command: 'from_frame', args: {} }));
-    try { parent.__SHELL__.invoke('from_frame'); seen.parent = 'reached'; } catch { seen.parent = 'refused'; }
-    setTimeout(() => parent.postMessage(seen, '*'), 300);
-  </script>)";
-  const json got = session.eval(
-      "pdf-0",
-      "const report = new Promise((done) => addEventListener('message', (event) => done(event.data), { once: true }));\n"
-      "const frame = document.createElement('iframe');\n"
-      "frame.src = 'data:text/html;charset=utf-8,' + encodeURIComponent(" + json(frame).dump() + ");\n"
-      "document.body.appendChild(frame);\n"
-      "const seen = await report;\n"
-      "// The page's own world has the API but not the bridge's handler.\n"
-      "seen.pageHandler = typeof window.webkit?.messageHandlers?.shell;\n"
-      "await __SHELL__.invoke('ping').catch(() => {});\n"
-      "return seen;");
-  EXPECT_EQ(got, json({{"api", "undefined"}, {"handler", "undefined"}, {"parent", "refused"}, {"pageHandler", "undefined"}}));
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].name, "ping");
+// A page of the application's origin, loaded into a frame, that tries every
+// way it could have to the shell and then reports what it found.
+constexpr std::string_view kProbePage = R"(<!DOCTYPE html><script>
+  const call = (id) => new CustomEvent('__shell:call',
+      { detail: id + '\n' + JSON.stringify({ command: 'from_frame', args: {} }) });
+  const seen = { api: typeof window.__SHELL__, handler: typeof window.webkit?.messageHandlers?.shell };
+  document.dispatchEvent(call(901));
+  window.webkit?.messageHandlers?.shell?.postMessage(JSON.stringify({ command: 'from_frame', args: {} }));
+  try { parent.document.dispatchEvent(call(902)); seen.parentDocument = 'reached'; }
+  catch { seen.parentDocument = 'refused'; }
+  try { parent.__SHELL__.invoke('from_frame'); seen.parentApi = 'reached'; } catch { seen.parentApi = 'refused'; }
+  setTimeout(() => parent.postMessage(seen, '*'), 300);
+</script>)";
+
+constexpr std::array kProbePages = {
+    shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
+    shell::EmbeddedFile{"/probe.html", kProbePage},
+};
+
+// The same probe in a frame of the page's own origin, where it must get
+// through (the page's frames are the page's own), and in a sandboxed frame,
+// whose origin is another: there it must reach nothing.
+TEST(BridgeFrames, OnlyTheApplicationsOwnOriginReachesTheShell) {
+  std::vector<std::string> calls;
+  support::WebSession session{{kProbePages, {}, {}, [&](shell::CommandCall& call) {
+                                 calls.push_back(call.name());
+                                 return false;
+                               }}};
+  shell::WindowOptions options;
+  options.label = "w";
+  ASSERT_TRUE(session.handle().create_window(options));
+  ASSERT_TRUE(session.wait_for("w", "window.__SHELL__"));
+  auto probe = [&](const std::string& sandbox) {
+    calls.clear();
+    const json seen = session.eval(
+        "w",
+        "const report = new Promise((done) => addEventListener('message', (event) => done(event.data), { once: true }));\n"
+        "const frame = document.createElement('iframe');\n" +
+            sandbox +
+            "frame.src = 'probe.html';\n"
+            "document.body.appendChild(frame);\n"
+            "const seen = await report;\n"
+            "frame.remove();\n"
+            "await __SHELL__.invoke('ping').catch(() => {});\n"
+            "return seen;");
+    return std::pair(seen, calls);
+  };
+
+  const auto [own, own_calls] = probe("");
+  EXPECT_EQ(own, json({{"api", "undefined"}, {"handler", "undefined"}, {"parentDocument", "reached"},
+                       {"parentApi", "reached"}}));
+  EXPECT_EQ(own_calls, (std::vector<std::string>{"from_frame", "from_frame", "ping"}));
+
+  const auto [other, other_calls] = probe("frame.sandbox = 'allow-scripts';\n");
+  EXPECT_EQ(other, json({{"api", "undefined"}, {"handler", "undefined"}, {"parentDocument", "refused"},
+                         {"parentApi", "refused"}}));
+  EXPECT_EQ(other_calls, std::vector<std::string>{"ping"});
 }
 
 TEST_F(Bridge, DocumentWindowPageMayNameItsWindow) {

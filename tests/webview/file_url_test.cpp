@@ -10,7 +10,6 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "file_check.hpp"
 #include "paths.hpp"
@@ -22,6 +21,12 @@ using nlohmann::json;
 
 constexpr std::array kPages = {
     shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
+    // Reads the file URL given as its query and tells the page what it got.
+    shell::EmbeddedFile{"/probe.html", R"(<!DOCTYPE html><script>
+      fetch(decodeURIComponent(location.search.slice(1))).then((response) => response.text()).then(
+          (text) => parent.postMessage('read: ' + text, '*'),
+          () => parent.postMessage('refused', '*'));
+    </script>)"},
 };
 
 // Every byte value once, NUL and 0xFF included.
@@ -43,15 +48,6 @@ std::string fetch_script(const std::string& path, const std::string& headers = "
          " });\n"
          "const bytes = Array.from(new Uint8Array(await response.arrayBuffer()));\n"
          "return { status: response.status, range: response.headers.get('content-range'), bytes };";
-}
-
-long resident_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-  }
-  return -1;
 }
 
 int open_descriptors_on(const std::string& path) {
@@ -124,10 +120,84 @@ TEST_F(FileUrl, WhatIsNoFileIsNotFound) {
   }
 }
 
-// An image needs no permission of its origin to load, so it shows whom the
-// scheme itself serves.
-TEST_F(FileUrl, ServesOnlyTheApplicationsPages) {
-  // Two files, so that the second answer cannot come from the engine's cache.
+// A frame's script, run in a frame the page makes: it reads the file URL
+// `URL` and reports what it got to the page.
+constexpr std::string_view kFrameProbe = R"(<script>
+  fetch('URL').then((response) => response.text()).then(
+      (text) => parent.postMessage('read: ' + text, '*'),
+      () => parent.postMessage('refused', '*'));
+</script>)";
+
+std::string probe_for(const std::string& url) {
+  std::string probe(kFrameProbe);
+  return probe.replace(probe.find("URL"), 3, url);
+}
+
+// Makes a frame by `setup` (a script that sets `frame`) and gives what its
+// script reported, or "nothing" when no script of it ran.
+std::string frame_report(support::WebSession& session, const std::string& setup) {
+  return session
+      .eval("w",
+            "const report = new Promise((done) => addEventListener('message', (event) => done(String(event.data)), { once: true }));\n"
+            "const frame = document.createElement('iframe');\n" + setup +
+                "\ndocument.body.appendChild(frame);\n"
+                "const got = await Promise.race([report, new Promise((done) => setTimeout(() => done('nothing'), 3000))]);\n"
+                "frame.remove();\n"
+                "return got;")
+      .get<std::string>();
+}
+
+// Who may read a local file through its URL, in the real engine. The page's
+// own reads carry its origin; a frame's own load carries nothing, and shows
+// the file as data; whatever else asks is refused or never loads.
+TEST_F(FileUrl, AnswersTheApplicationsPageAndNoOtherDocument) {
+  const std::string secret = dir.write("gizli.txt", "parola");
+  const std::string url = "app-file://localhost/" + support::encode_uri_component(secret);
+  const std::string web_page = dir.write("sayfa.html", probe_for(url));
+  const std::string web_page_url = "app-file://localhost/" + support::encode_uri_component(web_page);
+  struct Case {
+    const char* requester;
+    std::string setup;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"the application's page reads it", "", "read: parola"},
+      {"a data: frame of the page", "frame.src = 'data:text/html,' + encodeURIComponent(" + json(probe_for(url)).dump() + ");",
+       "nothing"},
+      {"a srcdoc frame of the page", "frame.srcdoc = " + json(probe_for(url)).dump() + ";", "nothing"},
+      {"a blob: frame of the page",
+       "frame.src = URL.createObjectURL(new Blob([" + json(probe_for(url)).dump() + "], { type: 'text/html' }));",
+       "nothing"},
+      {"a frame of the file scheme whose file is a web page", "frame.src = " + json(web_page_url).dump() + ";",
+       "nothing"},
+      {"a sandboxed frame of the application's origin", "frame.sandbox = 'allow-scripts'; frame.src = 'probe.html?' + encodeURIComponent(" + json(url).dump() + ");",
+       "refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requester);
+    if (c.setup.empty()) {
+      EXPECT_EQ(session.eval("w", "const r = await fetch(" + json(url).dump() + "); return 'read: ' + await r.text();"),
+                c.outcome);
+    } else {
+      EXPECT_EQ(frame_report(session, c.setup), c.outcome);
+    }
+  }
+}
+
+// The window itself never shows a file URL: the page stays, and is served as
+// before. An image needs no permission of its origin to load, so it shows
+// what the scheme itself answers.
+TEST(FileUrlWindow, NeverFillsTheWindowItself) {
+  // Served as images here, so that an image load tells what the scheme answers.
+  json configuration = json::parse(support::program_configuration());
+  configuration["security"]["file_types"] = {"image/svg+xml"};
+  support::WebSession session{{kPages, configuration.dump(), {}, {}}};
+  support::TempDir dir;
+  shell::WindowOptions options;
+  options.label = "w";
+  options.inner_size = {400, 300};
+  ASSERT_TRUE(session.handle().create_window(options));
+  ASSERT_TRUE(session.wait_for("w", "window.__SHELL__"));
   const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)";
   auto load_image = [&](const std::string& name) {
     return "const image = new Image();\n"
@@ -139,16 +209,19 @@ TEST_F(FileUrl, ServesOnlyTheApplicationsPages) {
   };
   EXPECT_EQ(session.eval("w", load_image("bir.svg")), "loaded");
 
-  GList* toplevels = gtk_window_list_toplevels();
-  ASSERT_EQ(g_list_length(toplevels), 1u);
-  WebKitWebView* view = WEBKIT_WEB_VIEW(gtk_window_get_child(GTK_WINDOW(toplevels->data)));
-  g_list_free(toplevels);
-  webkit_web_view_load_html(view, "<!DOCTYPE html><html><body>other</body></html>", "about:blank");
-  ASSERT_TRUE(session.wait_for("w", "document.body?.textContent === 'other'"));
-  EXPECT_EQ(session.eval("w", load_image("iki.svg")), "refused");
+  const std::string pdf = support::make_sample_pdf(dir, "a.pdf");
+  session.eval("w", "location.href = " + json("app-file://localhost/" + support::encode_uri_component(pdf)).dump() +
+                        "; return null;");
+  session.spin_for(std::chrono::seconds(2));
+  EXPECT_EQ(session.eval("w", "return location.href;"), "app://localhost/index.html");
+
+  // Back on the application's page, the scheme serves it again.
+  EXPECT_EQ(session.eval("w", load_image("iki.svg")), "loaded");
 }
 
-TEST_F(FileUrl, LargeSparseFileIsCheckedAtOnceAndStreamedWithoutBeingHeld) {
+// How long the check takes and how much memory the stream costs depend on
+// the machine and its load; bench/file_stream.cpp measures them.
+TEST_F(FileUrl, LargeSparseFileIsCheckedAndStreamedWholeAndLetGo) {
   constexpr off_t kSize = off_t{2} << 30;
   const std::string path = dir.write("big.pdf", "%PDF-");
   {
@@ -157,28 +230,9 @@ TEST_F(FileUrl, LargeSparseFileIsCheckedAtOnceAndStreamedWithoutBeingHeld) {
     ASSERT_EQ(ftruncate(fd, kSize), 0);
     close(fd);
   }
-
-  const auto check_start = std::chrono::steady_clock::now();
   const auto checked = host::check_file(path);
-  const auto check_time = std::chrono::steady_clock::now() - check_start;
   EXPECT_TRUE(checked) << checked.error().message;
-  EXPECT_LT(check_time, std::chrono::milliseconds(100));
 
-  // This process serves the stream. Its resident size is sampled while the
-  // page reads, so a copy shows even if it is freed before the end.
-  struct Peak {
-    long kib;
-  } peak{resident_kib()};
-  const long before = peak.kib;
-  const guint sampler = g_timeout_add(
-      20,
-      [](gpointer data) -> gboolean {
-        auto* p = static_cast<Peak*>(data);
-        p->kib = std::max(p->kib, resident_kib());
-        return G_SOURCE_CONTINUE;
-      },
-      &peak);
-  const auto read_start = std::chrono::steady_clock::now();
   const json got = session.eval("w",
                                 "const response = await fetch(__SHELL__.fileUrl(" + json(path).dump() + "));\n"
                                 "const reader = response.body.getReader();\n"
@@ -191,27 +245,11 @@ TEST_F(FileUrl, LargeSparseFileIsCheckedAtOnceAndStreamedWithoutBeingHeld) {
                                 "await reader.cancel();\n"
                                 "return { status: response.status, length: response.headers.get('content-length'), total };",
                                 std::chrono::seconds(50));
-  const auto read_time = std::chrono::steady_clock::now() - read_start;
-  g_source_remove(sampler);
-
   EXPECT_EQ(got["status"], 200);
   EXPECT_EQ(got["length"], std::to_string(kSize));
   EXPECT_GE(got["total"].get<std::int64_t>(), kReadBytes);
-  // A cancelled read lets go of the file and of what was queued for the page.
+  // A cancelled read lets go of the file.
   EXPECT_TRUE(session.spin_until([&] { return open_descriptors_on(path) == 0; }, std::chrono::seconds(5)));
-  session.spin_for(std::chrono::seconds(1));
-  const long peak_growth_kib = peak.kib - before;
-  const long kept_kib = resident_kib() - before;
-  // The engine reads a scheme's stream as fast as it can and queues what the
-  // page has not taken yet, so the peak depends on how busy the machine is;
-  // the file itself is never held whole.
-  EXPECT_LT(peak_growth_kib, static_cast<long>(kSize >> 11));
-  EXPECT_LT(kept_kib, 32 * 1024);
-  std::printf("check %lld us; %lld MiB read in %lld ms; resident growth: peak %ld KiB, kept %ld KiB\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(check_time).count()),
-              static_cast<long long>(got["total"].get<std::int64_t>() >> 20),
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(read_time).count()),
-              peak_growth_kib, kept_kib);
 }
 
 }  // namespace
