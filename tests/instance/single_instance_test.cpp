@@ -180,6 +180,23 @@ TEST_F(SingleInstance, ALaterLaunchOpensItsDocumentInTheRunningInstance) {
   EXPECT_TRUE(first.running());
 }
 
+// An instance suspended from a terminal takes the connection but never
+// answers. The later launch shows its document itself after a while, and
+// the instance, once woken, does not show it a second time.
+TEST_F(SingleInstance, ALaunchThatGetsNoAnswerShowsItsDocumentItself) {
+  support::Process first = start_instance();
+  first.signal(SIGSTOP);
+  support::Process later = launch({pdf("b.pdf")});
+  EXPECT_TRUE(support::wait_until([&] { return count(titled("b.pdf")) == 1; }, 40s)) << later.standard_error();
+  EXPECT_TRUE(later.running());
+  first.signal(SIGCONT);
+  settle();
+  settle();
+  EXPECT_EQ(count(titled("b.pdf")), 1u);
+  EXPECT_EQ(count(titled("a.pdf")), 1u);
+  EXPECT_TRUE(first.running());
+}
+
 TEST_F(SingleInstance, ALaunchWithoutAUsableDocumentOpensAnEmptyWindow) {
   support::Process first = start_instance();
   dir.write("notes.txt", "not a PDF");

@@ -282,3 +282,61 @@ TEST(BridgeShellOperation, RejectsArgumentsOfTheWrongTypeAndGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window whose page closes it through the shell, while another stays.
+TEST(BridgeShellOperation, APageMayCloseItsOwnWindowFromItsCall) {
+  constexpr const char* kClosing =
+      R"({"capabilities":[{"identifier":"t","windows":["*"],"origins":"local","permissions":["default","window.close"]}]})";
+  support::WebSession session{{kPages, {}, kClosing, {}}};
+  support::Display display;
+  for (const char* label : {"kapanan", "kalan"}) {
+    shell::WindowOptions options;
+    options.label = label;
+    options.title = label;
+    ASSERT_TRUE(session.handle().create_window(options));
+    ASSERT_TRUE(session.wait_for(label, "window.__SHELL__"));
+  }
+  EXPECT_EQ(session.eval("kapanan", "__SHELL__.currentWindow().close(); return 'asked';"), "asked");
+  EXPECT_TRUE(session.spin_until([&] { return display.windows_titled("kapanan").empty(); }));
+  session.spin_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(display.windows_titled("kalan").size(), 1u);
+  EXPECT_EQ(session.eval("kalan", "return await __SHELL__.currentWindow().label();"), "kalan");
+}
+
+// Settings of the application that change what its pages get; each case
+// runs in a process of its own, as the shell starts once per process.
+struct SettingsCase {
+  const char* name;
+  bool script_api;
+  bool freeze_prototype;
+  const char* seen;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
+
+class PageSettings : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(PageSettings, AreHonoured) {
+  const SettingsCase& c = GetParam();
+  json configuration = json::parse(support::program_configuration());
+  configuration["security"]["script_api"] = c.script_api;
+  configuration["security"]["freeze_prototype"] = c.freeze_prototype;
+  support::WebSession session{{kPages, configuration.dump(), {}, {}}};
+  shell::WindowOptions options;
+  options.label = "w";
+  ASSERT_TRUE(session.handle().create_window(options));
+  ASSERT_TRUE(session.wait_for("w", "location.protocol === 'app:'"));
+  EXPECT_EQ(session.eval(
+                "w", "return typeof window.__SHELL__ + (Object.isFrozen(Object.prototype) ? ', frozen' : ', not frozen');"),
+            c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configured, PageSettings,
+                         ::testing::Values(SettingsCase{"Default", true, false, "object, not frozen"},
+                                           SettingsCase{"Frozen", true, true, "object, frozen"},
+                                           SettingsCase{"NoApi", false, false, "undefined, not frozen"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
