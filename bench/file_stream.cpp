@@ -75,18 +75,8 @@ int main() {
       },
       &peak);
   const auto read_start = Clock::now();
-  const nlohmann::json got = session.eval(
-      "w", "const response = await fetch(__SHELL__.fileUrl(" + nlohmann::json(path).dump() + "));\n"
-           "const reader = response.body.getReader();\n"
-           "let total = 0;\n"
-           "while (total < " + std::to_string(kReadBytes) + ") {\n"
-           "  const { done, value } = await reader.read();\n"
-           "  if (done) break;\n"
-           "  total += value.length;\n"
-           "}\n"
-           "await reader.cancel();\n"
-           "return total;",
-      std::chrono::seconds(120));
+  const nlohmann::json got =
+      session.eval("w", support::streamed_read_script(path, kReadBytes), std::chrono::seconds(120))["total"];
   const long long read_us = elapsed_us(read_start);
   g_source_remove(sampler);
   session.spin_for(std::chrono::seconds(1));

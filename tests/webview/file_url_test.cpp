@@ -233,18 +233,7 @@ TEST_F(FileUrl, LargeSparseFileIsCheckedAndStreamedWholeAndLetGo) {
   const auto checked = host::check_file(path);
   EXPECT_TRUE(checked) << checked.error().message;
 
-  const json got = session.eval("w",
-                                "const response = await fetch(__SHELL__.fileUrl(" + json(path).dump() + "));\n"
-                                "const reader = response.body.getReader();\n"
-                                "let total = 0;\n"
-                                "while (total < " + std::to_string(kReadBytes) + ") {\n"
-                                "  const { done, value } = await reader.read();\n"
-                                "  if (done) break;\n"
-                                "  total += value.length;\n"
-                                "}\n"
-                                "await reader.cancel();\n"
-                                "return { status: response.status, length: response.headers.get('content-length'), total };",
-                                std::chrono::seconds(50));
+  const json got = session.eval("w", support::streamed_read_script(path, kReadBytes), std::chrono::seconds(50));
   EXPECT_EQ(got["status"], 200);
   EXPECT_EQ(got["length"], std::to_string(kSize));
   EXPECT_GE(got["total"].get<std::int64_t>(), kReadBytes);

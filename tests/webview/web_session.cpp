@@ -17,6 +17,19 @@ std::string config_text(std::string_view key) {
 
 }  // namespace
 
+std::string streamed_read_script(const std::string& path, std::int64_t bytes) {
+  return "const response = await fetch(__SHELL__.fileUrl(" + nlohmann::json(path).dump() + "));\n"
+         "const reader = response.body.getReader();\n"
+         "let total = 0;\n"
+         "while (total < " + std::to_string(bytes) + ") {\n"
+         "  const { done, value } = await reader.read();\n"
+         "  if (done) break;\n"
+         "  total += value.length;\n"
+         "}\n"
+         "await reader.cancel();\n"
+         "return { status: response.status, length: response.headers.get('content-length'), total };";
+}
+
 std::string program_configuration() {
   return config_text("/app.json");
 }

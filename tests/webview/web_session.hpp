@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -51,6 +52,10 @@ class WebSession {
  private:
   std::optional<shell::Handle> handle_;
 };
+
+// A page script that reads `bytes` of the file at `path` through its file URL
+// as a stream, cancels the rest, and returns { status, length, total }.
+std::string streamed_read_script(const std::string& path, std::int64_t bytes);
 
 // The program's own configuration and capability set.
 std::string program_configuration();
