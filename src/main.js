@@ -39,6 +39,37 @@ async function loadPdf(path) {
   appWindow.setTitle(fileName(path) + ' — Vellix').catch(() => {});
 }
 
+async function openDialog() {
+  const path = await shell.invoke('pick_pdf');
+  if (typeof path === 'string' && path !== '') loadPdf(path);
+}
+
+// The first path whose name ends in .pdf, in any letter case.
+function firstPdf(paths) {
+  return paths.find((path) => typeof path === 'string' && path.toLowerCase().endsWith('.pdf'));
+}
+
+function onDrop(event) {
+  const paths = Array.isArray(event.payload?.paths) ? event.payload.paths : [];
+  const path = firstPdf(paths);
+  emptyEl.classList.remove('drag');
+  if (path !== undefined) loadPdf(path);
+}
+
+document.getElementById('open-btn').addEventListener('click', openDialog);
+
+window.addEventListener('keydown', (event) => {
+  if (event.ctrlKey && (event.key === 'o' || event.key === 'O')) {
+    event.preventDefault();
+    openDialog();
+  }
+});
+
+// Only this window's drags: a file dropped on another window is that window's.
+appWindow.listen('drag-drop', onDrop);
+appWindow.listen('drag-enter', () => emptyEl.classList.add('drag'));
+appWindow.listen('drag-leave', () => emptyEl.classList.remove('drag'));
+
 const startPath = window.__PDF_PATH__;
 if (typeof startPath === 'string' && startPath !== '') {
   loadPdf(startPath);

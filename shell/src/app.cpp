@@ -77,7 +77,7 @@ Result<App> Builder::start(const AppContext& context) {
   follow_desktop_color_scheme();
 
   auto shell = std::make_shared<GtkShell>(std::move(config).value(), std::move(policy).value(), context.pages,
-                                          ShellHandlers{std::move(dispatch_)});
+                                          ShellHandlers{std::move(dispatch_), dialogs_});
   std::unique_ptr<ForwardingServer> forwarding;
   if (listening) {
     forwarding = std::make_unique<ForwardingServer>(

@@ -64,7 +64,10 @@ class RecordingBackend : public shell::Backend {
     return {};
   }
   void evaluate_script(std::string_view, std::string, std::function<void(shell::Result<nlohmann::json>)>) override {}
-  void emit(std::string_view, const nlohmann::json&) override {}
+  void emit(std::string_view, const nlohmann::json&, std::string_view) override {}
+  shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest&) override {
+    return shell::Error{"no dialogs here"};
+  }
 };
 
 class DocumentWindow : public ::testing::Test {

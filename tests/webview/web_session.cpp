@@ -44,7 +44,7 @@ WebSession::WebSession(Options options) {
   configuration = options.configuration.empty() ? program_configuration() : options.configuration;
   capabilities = options.capabilities.empty() ? program_capabilities() : options.capabilities;
   shell::Builder builder;
-  builder.commands(std::move(options.commands));
+  builder.dialogs().commands(std::move(options.commands));
   auto app = builder.start({configuration, capabilities, options.pages});
   if (!app) throw std::runtime_error("shell did not start: " + app.error().message);
   handle_ = app.value().handle();

@@ -1,6 +1,10 @@
 #include "commands.hpp"
 
+#include <memory>
+
 #include "file_check.hpp"
+#include "pick_pdf.hpp"
+#include "shell/tasks.hpp"
 
 namespace host {
 namespace {
@@ -19,11 +23,22 @@ void run_check_file(shell::CommandCall& call) {
   answer(call, check_file(path.value()));
 }
 
+// The dialog stays open for as long as the user likes, so the call moves to a
+// task of its own and the dispatch returns at once.
+void start_pick_pdf(shell::CommandCall& call) {
+  auto moved = std::make_shared<shell::CommandCall>(std::move(call));
+  shell::run_detached([moved] { pick_pdf(*moved); });
+}
+
 }  // namespace
 
 bool dispatch_command(shell::CommandCall& call) {
   if (call.name() == "check_file") {
     run_check_file(call);
+    return true;
+  }
+  if (call.name() == "pick_pdf") {
+    start_pick_pdf(call);
     return true;
   }
   return false;

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "shell/dialog.hpp"
 #include "shell/result.hpp"
 #include "shell/window.hpp"
 
@@ -28,8 +30,12 @@ class Backend {
   // of window `label` and hands on the JSON value it returns.
   virtual void evaluate_script(std::string_view label, std::string script,
                                std::function<void(Result<nlohmann::json>)> done) = 0;
-  // UI thread only; delivers an event to every page that listens for it.
-  virtual void emit(std::string_view event, const nlohmann::json& payload) = 0;
+  // UI thread only; delivers an event to every page that listens for it
+  // everywhere and, when it is raised for window `source`, to that window's
+  // page if it listens for its own window's events.
+  virtual void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) = 0;
+  // A worker thread only, never the UI thread; see Handle::pick_file.
+  virtual Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) = 0;
 };
 
 // A reference-counted handle on the running shell. Copies may be owned and
@@ -52,8 +58,16 @@ class Handle {
     backend_->evaluate_script(label, std::move(script), std::move(done));
   }
 
-  void emit(std::string_view event, const nlohmann::json& payload) const {
-    backend_->emit(event, payload);
+  void emit(std::string_view event, const nlohmann::json& payload, std::string_view source = {}) const {
+    backend_->emit(event, payload, source);
+  }
+
+  // Shows the native open dialog and waits, on the calling worker thread,
+  // until it closes; the UI thread goes on meanwhile. Gives the chosen file's
+  // local path, or none when the user cancelled or chose no local file.
+  // Refused on the UI thread and when the application registered no dialogs.
+  Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) const {
+    return backend_->pick_file(request);
   }
 
  private:

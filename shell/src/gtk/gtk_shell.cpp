@@ -1,10 +1,12 @@
 #include "gtk_shell.hpp"
 
 #include <cstdlib>
+#include <thread>
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
 #include "../shell_scripts.hpp"
+#include "file_dialog.hpp"
 #include "file_scheme.hpp"
 #include "shell_operations.hpp"
 #include "ui_thread.hpp"
@@ -41,6 +43,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
         guard_callback([&] { on_message(window, message, std::move(reply)); });
       },
       [this](std::string label) { on_window_destroyed(std::move(label)); },
+      [this](WebWindow& window, std::string_view event, const json& payload) { emit(event, payload, window.label()); },
   };
   auto window = std::make_unique<WebWindow>(engine_, options, scripts_, std::move(hooks));
   WebWindow& created = *window;
@@ -84,13 +87,22 @@ void GtkShell::evaluate_script(std::string_view label, std::string script,
       new Done(std::move(done)));
 }
 
-void GtkShell::emit(std::string_view event, const json& payload) {
-  const json message = {{"name", event}, {"payload", payload}};
-  const std::string script =
-      "__shellDeliver(" + json(message.dump(-1, ' ', false, json::error_handler_t::replace)).dump() + ")";
+void GtkShell::emit(std::string_view event, const json& payload, std::string_view source) {
   for (auto& [label, window] : windows_) {
-    if (window->subscriptions.contains(event)) window->run_in_bridge_world(script);
+    if (!window->subscriptions.wants(event, source, label)) continue;
+    // `own` lets the page tell its own window's events from the others'.
+    const json message = {{"name", event}, {"payload", payload}, {"own", !source.empty() && source == label}};
+    window->run_in_bridge_world(
+        "__shellDeliver(" + json(message.dump(-1, ' ', false, json::error_handler_t::replace)).dump() + ")");
   }
+}
+
+Result<std::optional<std::string>> GtkShell::pick_file(const OpenFileRequest& request) {
+  if (!handlers_.dialogs) return Error{"the application registered no dialogs"};
+  // The answer comes from the UI thread's loop, which must not be the one waiting.
+  if (std::this_thread::get_id() == ui_thread_) return Error{"a dialog cannot be waited for on the UI thread"};
+  if (ended_) return std::optional<std::string>();
+  return pick_file_from_worker(request);
 }
 
 WebWindow* GtkShell::find_window(std::string_view label) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 
 #include <glib.h>
 
@@ -20,6 +21,7 @@ namespace shell {
 
 struct ShellHandlers {
   CommandHandler commands;
+  bool dialogs = false;  // whether the native dialog facility was registered
 };
 
 // The running shell on GTK and WebKit: it owns every window, serves the
@@ -37,7 +39,8 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   Result<void> post_task(std::function<void()> task) override;
   void evaluate_script(std::string_view label, std::string script,
                        std::function<void(Result<nlohmann::json>)> done) override;
-  void emit(std::string_view event, const nlohmann::json& payload) override;
+  void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) override;
+  Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) override;
 
   [[noreturn]] void run(const SetupHandler& setup);
 
@@ -62,6 +65,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   GMainLoop* loop_ = nullptr;
   std::atomic<bool> ended_ = false;
+  const std::thread::id ui_thread_ = std::this_thread::get_id();
 };
 
 }  // namespace shell

@@ -23,7 +23,12 @@ class LaunchBackend final : public Backend {
                        std::function<void(Result<nlohmann::json>)> done) override {
     shell_->evaluate_script(label, std::move(script), std::move(done));
   }
-  void emit(std::string_view event, const nlohmann::json& payload) override { shell_->emit(event, payload); }
+  void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) override {
+    shell_->emit(event, payload, source);
+  }
+  Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) override {
+    return shell_->pick_file(request);
+  }
 
  private:
   std::shared_ptr<GtkShell> shell_;

@@ -35,6 +35,16 @@ Result<std::string> optional_string(const CommandCall& call, const char* key, st
   return call.string_argument(key);
 }
 
+// "own_window": true listens to the events of the page's own window only.
+Result<EventSubscriptions::Scope> subscription_scope(const CommandCall& call) {
+  const json& args = call.arguments();
+  if (!args.contains("own_window")) return EventSubscriptions::Scope::kEverywhere;
+  if (!args["own_window"].is_boolean()) {
+    return Error{"invalid arguments for command \"" + call.name() + "\": \"own_window\" is not a boolean"};
+  }
+  return args["own_window"].get<bool>() ? EventSubscriptions::Scope::kOwnWindow : EventSubscriptions::Scope::kEverywhere;
+}
+
 void reject_invalid(CommandCall& call, std::string_view why) {
   call.reject("invalid arguments for command \"" + call.name() + "\": " + std::string(why));
 }
@@ -140,21 +150,25 @@ const Operation kOperations[] = {
      [](GtkShell&, WebWindow& w, CommandCall& c) {
        auto name = c.string_argument("event");
        if (!name) return c.reject(name.error().message);
-       w.subscriptions.insert(name.value());
+       auto scope = subscription_scope(c);
+       if (!scope) return c.reject(scope.error().message);
+       w.subscriptions.listen(name.value(), scope.value());
        c.resolve(nullptr);
      }},
     {"event.unlisten", "event.unlisten",
      [](GtkShell&, WebWindow& w, CommandCall& c) {
        auto name = c.string_argument("event");
        if (!name) return c.reject(name.error().message);
-       w.subscriptions.erase(name.value());
+       auto scope = subscription_scope(c);
+       if (!scope) return c.reject(scope.error().message);
+       w.subscriptions.unlisten(name.value(), scope.value());
        c.resolve(nullptr);
      }},
     {"event.emit", "event.emit",
-     [](GtkShell& shell, WebWindow&, CommandCall& c) {
+     [](GtkShell& shell, WebWindow& w, CommandCall& c) {
        auto name = c.string_argument("event");
        if (!name) return c.reject(name.error().message);
-       shell.emit(name.value(), c.arguments().value("payload", json()));
+       shell.emit(name.value(), c.arguments().value("payload", json()), w.label());
        c.resolve(nullptr);
      }},
 };

@@ -2,6 +2,7 @@
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
+#include "drop_target.hpp"
 #include "navigation_policy.hpp"
 
 namespace shell {
@@ -50,6 +51,9 @@ WebWindow::WebWindow(const WebEngine& engine, const WindowOptions& options, cons
   }
   gtk_window_set_child(window_, GTK_WIDGET(view_));
   g_signal_connect(window_, "destroy", G_CALLBACK(on_window_destroyed), this);
+  add_file_drop_target(window_, [this](std::string_view event, const nlohmann::json& payload) {
+    hooks_.on_drag(*this, event, payload);
+  });
 
   const std::string uri = std::string(kAppOrigin) + "/" + options.start_page;
   webkit_web_view_load_uri(view_, uri.c_str());

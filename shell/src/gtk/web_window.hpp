@@ -9,6 +9,9 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <nlohmann/json.hpp>
+
+#include "../event_subscriptions.hpp"
 #include "script_reply.hpp"
 #include "shell/window.hpp"
 #include "web_context.hpp"
@@ -23,6 +26,8 @@ struct WindowHooks {
   // The window is gone; the hooks are not called again for it. The label is a
   // copy: the hook may delete the window that held it.
   std::function<void(std::string label)> on_destroyed;
+  // A drag event of the window (see drop_target.hpp).
+  std::function<void(WebWindow& window, std::string_view event, const nlohmann::json& payload)> on_drag;
 };
 
 // What the application's pages get before their own scripts; an empty script
@@ -54,7 +59,7 @@ class WebWindow {
   // Runs `script` in the bridge's world of the page.
   void run_in_bridge_world(const std::string& script);
 
-  std::set<std::string, std::less<>> subscriptions;
+  EventSubscriptions subscriptions;
 
  private:
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

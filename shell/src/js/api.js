@@ -21,11 +21,14 @@
     else call.reject(reply.error);
   });
 
+  // `own` tells an event raised for this page's window; a handler that
+  // listens to its own window only hears those.
   document.addEventListener(EVENT, (event) => {
-    const { name, payload } = JSON.parse(event.detail);
-    for (const handler of listeners.get(name)?.values() ?? []) {
+    const { name, payload, own } = JSON.parse(event.detail);
+    for (const entry of listeners.get(name)?.values() ?? []) {
+      if (entry.ownWindow && !own) continue;
       try {
-        handler({ event: name, payload });
+        entry.handler({ event: name, payload });
       } catch (error) {
         console.error(error);
       }
@@ -51,21 +54,25 @@
 
   let nextListener = 1;
 
-  // Resolves with a function that ends the subscription.
-  async function listen(name, handler) {
-    await invoke('shell:event.listen', { event: name });
+  // Listens to `name` wherever it is raised, or with `ownWindow` only when it
+  // is raised for the page's own window. Resolves with a function that ends
+  // the subscription.
+  async function subscribe(name, handler, ownWindow) {
+    const args = ownWindow ? { event: name, own_window: true } : { event: name };
+    await invoke('shell:event.listen', args);
     const id = nextListener++;
     if (!listeners.has(name)) listeners.set(name, new Map());
-    listeners.get(name).set(id, handler);
+    listeners.get(name).set(id, { handler, ownWindow });
     return async () => {
-      const handlers = listeners.get(name);
-      handlers?.delete(id);
-      if (handlers && handlers.size === 0) {
-        listeners.delete(name);
-        await invoke('shell:event.unlisten', { event: name });
-      }
+      const entries = listeners.get(name);
+      if (!entries?.delete(id)) return;
+      if ([...entries.values()].some((entry) => entry.ownWindow === ownWindow)) return;
+      if (entries.size === 0) listeners.delete(name);
+      await invoke('shell:event.unlisten', args);
     };
   }
+
+  const listen = (name, handler) => subscribe(name, handler, false);
 
   function emit(name, payload = null) {
     return invoke('shell:event.emit', { event: name, payload });
@@ -87,7 +94,8 @@
     setPosition: (x, y) => invoke('shell:window.set_position', { x, y }),
     minimize: () => invoke('shell:window.minimize'),
     close: () => invoke('shell:window.close'),
-    listen,
+    // The events of this window only, such as its drag events.
+    listen: (name, handler) => subscribe(name, handler, true),
   });
 
   Object.defineProperty(window, '__SHELL__', {
