@@ -14,6 +14,7 @@
 #include "paths.hpp"
 #include "process.hpp"
 #include "web_session.hpp"
+#include "x11.hpp"
 
 namespace {
 
@@ -194,6 +195,42 @@ TEST_F(OpenDialog, TwoDialogsAtOnceEachLoadsItsChoiceAndNothingWaitsMeanwhile) {
   EXPECT_TRUE(session.spin_until([&] { return title("pdf-0") == "a.pdf — Vellix"; }));
   EXPECT_TRUE(open_dialogs().empty());
   EXPECT_EQ(title("pdf-1"), "c.pdf — Vellix");
+}
+
+// Real key presses, sent through the X server to the focused window.
+TEST_F(OpenDialog, CtrlOInEveryFormAsksForTheDialogAndNothingElse) {
+  open_windows(1);
+  support::Display display;
+  const auto windows = display.windows_titled("Vellix");
+  ASSERT_EQ(windows.size(), 1u);
+  const std::string window = std::to_string(windows[0].id);
+  // Runs after the page's own listener, and sees what it did to the key.
+  session.eval("pdf-0", "window.prevented = [];\n"
+                        "addEventListener('keydown', (event) => {\n"
+                        "  if (event.key.toLowerCase() === 'o') prevented.push([event.key, event.defaultPrevented]);\n"
+                        "});\n"
+                        "return null;");
+  const struct {
+    const char* name;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"Ctrl+O", {"ctrl+o"}},
+      {"Ctrl+Shift+O", {"ctrl+shift+o"}},
+      {"Ctrl+O with Caps Lock", {"Caps_Lock", "ctrl+o", "Caps_Lock"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> command = {"/usr/bin/xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers"};
+    command.insert(command.end(), c.keys.begin(), c.keys.end());
+    support::Process xdotool({command, {}, {}});
+    EXPECT_TRUE(session.spin_until([&] { return !xdotool.running(); }));
+    auto dialogs = await_dialogs(1);
+    ASSERT_EQ(dialogs.size(), 1u);
+    cancel(dialogs[0]);
+    EXPECT_TRUE(session.spin_until([] { return open_dialogs().empty(); }));
+  }
+  EXPECT_EQ(session.eval("pdf-0", "return prevented;"), json::array({json::array({"o", true}), json::array({"O", true}), json::array({"O", true})}));
+  EXPECT_EQ(title("pdf-0"), "Vellix");
 }
 
 }  // namespace
