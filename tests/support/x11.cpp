@@ -58,6 +58,14 @@ Display::~Display() {
 }
 
 std::vector<WindowInfo> Display::windows() {
+  return mapped(false);
+}
+
+std::vector<WindowInfo> Display::all_windows() {
+  return mapped(true);
+}
+
+std::vector<WindowInfo> Display::mapped(bool untitled_too) {
   ::Display* display = x(display_);
   Window root = DefaultRootWindow(display);
   Window root_return = 0;
@@ -70,7 +78,7 @@ std::vector<WindowInfo> Display::windows() {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
     std::string title = window_title(display, children[i]);
-    if (title.empty()) continue;
+    if (title.empty() && !untitled_too) continue;
     found.push_back({children[i], title, attributes.x, attributes.y, attributes.width, attributes.height});
   }
   if (children != nullptr) XFree(children);

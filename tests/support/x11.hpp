@@ -43,12 +43,16 @@ class Display {
 
   // The mapped top-level windows that have a title.
   std::vector<WindowInfo> windows();
+  // Every mapped top-level window, untitled ones (such as dialogs) included.
+  std::vector<WindowInfo> all_windows();
   std::vector<WindowInfo> windows_titled(const std::string& title);
   Image capture(const WindowInfo& window);
   // Asks the window to close, as a window manager does for its close button.
   void request_close(const WindowInfo& window);
 
  private:
+  std::vector<WindowInfo> mapped(bool untitled_too);
+
   void* display_;
 };
 

@@ -12,6 +12,7 @@
 #include "access_policy.hpp"
 #include "byte_range.hpp"
 #include "config.hpp"
+#include "event_subscriptions.hpp"
 #include "fatal.hpp"
 #include "file_request.hpp"
 #include "file_scope.hpp"
@@ -390,6 +391,34 @@ TEST(Config, RefusesWhatItWouldIgnore) {
 
 TEST(GuardCallback, AnExceptionEndsTheProcessWithOneLine) {
   EXPECT_DEATH(shell::guard_callback([] { throw std::runtime_error("kırık değişmez"); }), "^fatal: kırık değişmez\n$");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventSubscriptions, ReachEveryWindowOrTheirOwn) {
+  using Scope = shell::EventSubscriptions::Scope;
+  shell::EventSubscriptions page;  // the page of window "b"
+  page.listen("everywhere", Scope::kEverywhere);
+  page.listen("own", Scope::kOwnWindow);
+  const struct {
+    const char* event;
+    const char* source;
+    bool heard;
+  } cases[] = {
+      {"everywhere", "a", true}, {"everywhere", "b", true}, {"everywhere", "", true},
+      {"own", "b", true},        {"own", "a", false},       {"own", "", false},
+      {"other", "b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + " from " + c.source);
+    EXPECT_EQ(page.wants(c.event, c.source, "b"), c.heard);
+  }
+  page.unlisten("own", Scope::kEverywhere);
+  EXPECT_TRUE(page.wants("own", "b", "b"));
+  page.unlisten("own", Scope::kOwnWindow);
+  EXPECT_FALSE(page.wants("own", "b", "b"));
 }
 
 }  // namespace

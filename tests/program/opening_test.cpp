@@ -1,0 +1,167 @@
+// Opening documents as a user does, in the whole program: Ctrl+O and the
+// system's dialog, and files dragged onto a window from another program.
+// Keys and the mouse go through the X server, by xdotool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "paths.hpp"
+#include "process.hpp"
+#include "x11.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using support::Display;
+using support::Process;
+using support::WindowInfo;
+
+constexpr support::Pixel kAccent{0x14, 0xa3, 0xa8};
+
+// Runs xdotool with `arguments` and waits for it.
+void xdotool(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "/usr/bin/xdotool");
+  Process tool({arguments, {}, {}});
+  EXPECT_EQ(tool.wait_for_exit(10s), 0);
+}
+
+std::string id(const WindowInfo& window) { return std::to_string(window.id); }
+
+class Opening : public ::testing::Test {
+ protected:
+  Process launch(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), support::vellix_binary());
+    return Process({arguments, {}, {}});
+  }
+
+  std::optional<WindowInfo> await_window(const std::string& title) {
+    std::vector<WindowInfo> found;
+    if (!support::wait_until([&] { return !(found = display.windows_titled(title)).empty(); })) return std::nullopt;
+    return found.front();
+  }
+
+  // How many pixels of the window carry the accent in its outermost 20
+  // pixels: the dashed outline of a drag runs 14 pixels inside the edges.
+  std::size_t outline_pixels(const WindowInfo& window) {
+    const support::Image image = display.capture(window);
+    std::size_t count = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const bool edge = x < 20 || y < 20 || x >= image.width - 20 || y >= image.height - 20;
+        const support::Pixel p = image.at(x, y);
+        if (edge && std::abs(p.r - kAccent.r) < 8 && std::abs(p.g - kAccent.g) < 8 && std::abs(p.b - kAccent.b) < 8) {
+          ++count;
+        }
+      }
+    }
+    return count;
+  }
+
+  Display display;
+  support::TempDir dir;
+};
+
+// The dialog has no title of its own: it is the one new top-level window.
+std::optional<WindowInfo> await_dialog(Display& display, const std::vector<WindowInfo>& before) {
+  std::optional<WindowInfo> dialog;
+  support::wait_until([&] {
+    for (const WindowInfo& window : display.all_windows()) {
+      bool known = false;
+      for (const WindowInfo& old : before) known = known || old.id == window.id;
+      if (!known && window.width > 200 && window.height > 100) dialog = window;
+    }
+    return dialog.has_value();
+  });
+  return dialog;
+}
+
+TEST_F(Opening, CtrlOShowsTheDialogAndTheChosenFileIsShown) {
+  const std::string pdf = support::make_sample_pdf(dir, "Belgeler/secilen dosya.pdf");
+  Process vellix = launch({});
+  auto window = await_window("Vellix");
+  ASSERT_TRUE(window) << vellix.standard_error();
+  // The page is ready once its open button is drawn.
+  ASSERT_TRUE(support::wait_until([&] { return display.capture(*window).count(kAccent) > 500; }));
+  const auto before = display.all_windows();
+  xdotool({"windowfocus", "--sync", id(*window), "key", "--clearmodifiers", "ctrl+o"});
+  auto dialog = await_dialog(display, before);
+  ASSERT_TRUE(dialog) << vellix.standard_error();
+  // Typing a path opens the dialog's location field; Return takes the file.
+  // (xdotool types ASCII reliably; other letters are the in-process tests'.)
+  xdotool({"windowfocus", "--sync", id(*dialog), "type", "--delay", "30", pdf});
+  std::this_thread::sleep_for(500ms);
+  xdotool({"key", "Return"});
+  auto shown = await_window("secilen dosya.pdf — Vellix");
+  ASSERT_TRUE(shown) << vellix.standard_error();
+  EXPECT_TRUE(support::wait_until(
+      [&] { return display.capture(*shown).count(support::kSampleColour) > 20000; }));
+}
+
+// Drags the files of a drag source onto the middle of `target`; `during`
+// runs while the pointer rests over the target, before the button is let go.
+class Dragging : public Opening {
+ protected:
+  void drag_onto(const WindowInfo& target, const std::vector<std::string>& files,
+                 const std::function<void()>& during) {
+    std::vector<std::string> argv = {DRAG_SOURCE};
+    argv.insert(argv.end(), files.begin(), files.end());
+    Process source({argv, {}, {}});
+    auto source_window = await_window("Sürükleme kaynağı");
+    ASSERT_TRUE(source_window);
+    xdotool({"windowmove", "--sync", id(*source_window), "2200", "1400"});
+    const int to_x = target.x + target.width / 2;
+    const int to_y = target.y + target.height / 2;
+    xdotool({"mousemove", "--sync", "2300", "1500", "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+      const int x = 2300 + (to_x - 2300) * step / 10;
+      const int y = 1500 + (to_y - 1500) * step / 10;
+      xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+      std::this_thread::sleep_for(50ms);
+    }
+    xdotool({"mousemove", "--sync", std::to_string(to_x + 5), std::to_string(to_y + 5)});
+    std::this_thread::sleep_for(300ms);
+    during();
+    xdotool({"mouseup", "1"});
+  }
+};
+
+TEST_F(Dragging, ADropLoadsThePdfInTheWindowItFellOnOnly) {
+  const std::string pdf = support::make_sample_pdf(dir, "sürüklenen.pdf");
+  const std::string notes = dir.write("notlar.txt", "not a pdf");
+  Process vellix = launch({});
+  auto target = await_window("Vellix");
+  ASSERT_TRUE(target) << vellix.standard_error();
+  // A second window of the same instance, moved out of the first one's way.
+  Process later = launch({});
+  EXPECT_EQ(later.wait_for_exit(30s), 0);
+  std::vector<WindowInfo> windows;
+  ASSERT_TRUE(support::wait_until([&] { return (windows = display.windows_titled("Vellix")).size() == 2; }));
+  const WindowInfo other = windows[0].id == target->id ? windows[1] : windows[0];
+  xdotool({"windowmove", "--sync", id(other), "1250", "0"});
+
+  EXPECT_EQ(outline_pixels(*target), 0u);
+  std::size_t outline_on_target = 0;
+  std::size_t outline_on_other = 0;
+  drag_onto(*target, {notes, pdf}, [&] {
+    support::wait_until([&] { return (outline_on_target = outline_pixels(*target)) > 500; }, 5s);
+    for (const WindowInfo& window : display.windows_titled("Vellix")) {
+      if (window.id != target->id) outline_on_other = outline_pixels(window);
+    }
+  });
+  EXPECT_GT(outline_on_target, 500u);
+  EXPECT_EQ(outline_on_other, 0u);
+
+  auto shown = await_window("sürüklenen.pdf — Vellix");
+  ASSERT_TRUE(shown) << vellix.standard_error();
+  EXPECT_EQ(shown->id, target->id);
+  EXPECT_TRUE(support::wait_until(
+      [&] { return display.capture(*shown).count(support::kSampleColour) > 20000; }));
+  // The other window stays empty, and the drop opened no window of its own.
+  EXPECT_EQ(display.windows_titled("Vellix").size(), 1u);
+  EXPECT_EQ(display.windows_titled("sürüklenen.pdf — Vellix").size(), 1u);
+}
+
+}  // namespace
