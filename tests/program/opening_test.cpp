@@ -164,4 +164,20 @@ TEST_F(Dragging, ADropLoadsThePdfInTheWindowItFellOnOnly) {
   EXPECT_EQ(display.windows_titled("sürüklenen.pdf — Vellix").size(), 1u);
 }
 
+TEST_F(Dragging, ADropOfNoPdfLeavesTheEmptyPageAsItWas) {
+  const std::string notes = dir.write("notlar.txt", "<html><body style='background:#00ff00'>not a pdf</body></html>");
+  Process vellix = launch({});
+  auto target = await_window("Vellix");
+  ASSERT_TRUE(target) << vellix.standard_error();
+  ASSERT_TRUE(support::wait_until([&] { return display.capture(*target).count(kAccent) > 500; }));
+  drag_onto(*target, {notes}, [] {});
+  // Had the engine opened the file itself, the window would show it instead.
+  EXPECT_TRUE(support::wait_until([&] { return outline_pixels(*target) == 0; }, 5s));
+  std::this_thread::sleep_for(1s);
+  const support::Image screen = display.capture(*target);
+  EXPECT_GT(screen.count(kAccent), 500u);
+  EXPECT_EQ(screen.count({0x00, 0xff, 0x00}), 0u);
+  EXPECT_EQ(display.windows_titled("Vellix").size(), 1u);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "commands.hpp"
 #include "document_window.hpp"
 #include "embedded.hpp"
+#include "gtk/file_dialog.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "web_session.hpp"
@@ -195,6 +196,19 @@ TEST_F(OpenDialog, TwoDialogsAtOnceEachLoadsItsChoiceAndNothingWaitsMeanwhile) {
   EXPECT_TRUE(session.spin_until([&] { return title("pdf-0") == "a.pdf — Vellix"; }));
   EXPECT_TRUE(open_dialogs().empty());
   EXPECT_EQ(title("pdf-1"), "c.pdf — Vellix");
+}
+
+// A choice or a dropped item in a remote location has no local path, and
+// counts as no choice.
+TEST(LocalPath, IsNoneForARemoteLocation) {
+  for (const char* uri : {"https://example.org/a.pdf", "sftp://host/home/u/a.pdf"}) {
+    GFile* file = g_file_new_for_uri(uri);
+    EXPECT_EQ(shell::local_path_of(file), std::nullopt) << uri;
+    g_object_unref(file);
+  }
+  GFile* local = g_file_new_for_path("/tmp/Türkçe ad.pdf");
+  EXPECT_EQ(shell::local_path_of(local), std::optional<std::string>("/tmp/Türkçe ad.pdf"));
+  g_object_unref(local);
 }
 
 // Real key presses, sent through the X server to the focused window.
