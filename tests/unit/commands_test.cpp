@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "paths.hpp"
+#include "pick_pdf.hpp"
 #include "shell/command.hpp"
 
 namespace {
@@ -94,7 +98,59 @@ TEST_P(OtherNames, AreLeftToTheShell) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OtherNames,
                          ::testing::Values("Check_File", "CHECK_FILE", "check_file ", " check_file", "check-file",
-                                           "check_files", "", "pick_pdf"));
+                                           "check_files", "", "Pick_Pdf", "pick-pdf"));
+
+// A shell whose open dialog gives a fixed outcome, and tells what was asked.
+class DialogShell : public shell::Backend {
+ public:
+  explicit DialogShell(shell::Result<std::optional<std::string>> outcome) : outcome_(std::move(outcome)) {}
+
+  shell::Result<void> create_window(const shell::WindowOptions&) override { return shell::Error{"none"}; }
+  shell::Result<void> post_task(std::function<void()>) override { return shell::Error{"none"}; }
+  void evaluate_script(std::string_view, std::string, std::function<void(shell::Result<json>)>) override {}
+  void emit(std::string_view, const json&, std::string_view) override {}
+  shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest& request) override {
+    asked = request;
+    asked_from = std::this_thread::get_id();
+    return outcome_;
+  }
+
+  std::optional<shell::OpenFileRequest> asked;
+  std::thread::id asked_from;
+
+ private:
+  shell::Result<std::optional<std::string>> outcome_;
+};
+
+TEST(PickPdf, AnswersFromATaskWithThePathOrNullAndNeverFails) {
+  const struct {
+    const char* name;
+    shell::Result<std::optional<std::string>> outcome;
+    json answer;
+  } cases[] = {
+      {"Chosen", std::optional<std::string>("/ev/Belgeler/ödev 1.pdf"), "/ev/Belgeler/ödev 1.pdf"},
+      {"Cancelled", std::optional<std::string>(), nullptr},
+      {"NoDialog", shell::Error{"the application registered no dialogs"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto backend = std::make_shared<DialogShell>(c.outcome);
+    std::promise<Answer> answered;
+    shell::CommandCall call("pick_pdf", json::object(), "pdf-0", shell::Handle(backend),
+                            [&answered](bool ok, json value) { answered.set_value({ok, std::move(value)}); });
+    EXPECT_TRUE(host::dispatch_command(call));
+    auto future = answered.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const Answer answer = future.get();
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.value, c.answer);
+    EXPECT_NE(backend->asked_from, std::this_thread::get_id());
+    ASSERT_TRUE(backend->asked);
+    ASSERT_EQ(backend->asked->filters.size(), 1u);
+    EXPECT_EQ(backend->asked->filters[0].name, "PDF Belgesi");
+    EXPECT_EQ(backend->asked->filters[0].extensions, std::vector<std::string>{"pdf"});
+  }
+}
 
 TEST(CommandCall, ReleasedUnansweredRejectsOnce) {
   std::vector<Answer> answers;

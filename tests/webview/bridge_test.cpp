@@ -56,10 +56,7 @@ class Bridge : public ::testing::Test {
   }
 
   void open_windows(int count) {
-    for (int i = 0; i < count; ++i) host::open_document_window(session.handle(), std::nullopt);
-    for (int i = 0; i < count; ++i) {
-      ASSERT_TRUE(session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function'"));
-    }
+    ASSERT_TRUE(support::open_empty_document_windows(session, count));
   }
 
   std::vector<Call> calls;

@@ -87,10 +87,7 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 class OpenDialog : public ::testing::Test {
  protected:
   void open_windows(int count) {
-    for (int i = 0; i < count; ++i) host::open_document_window(session.handle(), std::nullopt);
-    for (int i = 0; i < count; ++i) {
-      ASSERT_TRUE(session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function'"));
-    }
+    ASSERT_TRUE(support::open_empty_document_windows(session, count));
   }
 
   // Waits until `count` dialogs are on show and gives them, oldest first.

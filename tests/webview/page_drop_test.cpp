@@ -20,10 +20,7 @@ using nlohmann::json;
 class PageDrop : public ::testing::Test {
  protected:
   void open_windows(int count) {
-    for (int i = 0; i < count; ++i) host::open_document_window(session.handle(), std::nullopt);
-    for (int i = 0; i < count; ++i) {
-      ASSERT_TRUE(session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function'"));
-    }
+    ASSERT_TRUE(support::open_empty_document_windows(session, count));
     // The subscriptions are requests of their own; their answers come first.
     session.spin_for(std::chrono::milliseconds(300));
   }

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "document_window.hpp"
 #include "embedded.hpp"
 
 namespace support {
@@ -28,6 +29,14 @@ std::string streamed_read_script(const std::string& path, std::int64_t bytes) {
          "}\n"
          "await reader.cancel();\n"
          "return { status: response.status, length: response.headers.get('content-length'), total };";
+}
+
+bool open_empty_document_windows(WebSession& session, int count) {
+  for (int i = 0; i < count; ++i) host::open_document_window(session.handle(), std::nullopt);
+  for (int i = 0; i < count; ++i) {
+    if (!session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function'")) return false;
+  }
+  return true;
 }
 
 std::string program_configuration() {

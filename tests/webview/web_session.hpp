@@ -57,6 +57,10 @@ class WebSession {
 // as a stream, cancels the rest, and returns { status, length, total }.
 std::string streamed_read_script(const std::string& path, std::int64_t bytes);
 
+// Opens `count` empty document windows of the program (pdf-0 and on) and
+// waits until each page's script has run; tells whether they all did.
+bool open_empty_document_windows(WebSession& session, int count);
+
 // The program's own configuration and capability set.
 std::string program_configuration();
 std::string program_capabilities();
