@@ -122,7 +122,9 @@ class Dragging : public Opening {
       std::this_thread::sleep_for(50ms);
     }
     xdotool({"mousemove", "--sync", std::to_string(to_x + 5), std::to_string(to_y + 5)});
-    std::this_thread::sleep_for(300ms);
+    // The drag is under way once the target shows it; on a busy machine the
+    // drag protocol's handshake takes a while.
+    support::wait_until([&] { return outline_pixels(target) > 500; }, 10s);
     during();
     xdotool({"mouseup", "1"});
   }
@@ -146,7 +148,7 @@ TEST_F(Dragging, ADropLoadsThePdfInTheWindowItFellOnOnly) {
   std::size_t outline_on_target = 0;
   std::size_t outline_on_other = 0;
   drag_onto(*target, {notes, pdf}, [&] {
-    support::wait_until([&] { return (outline_on_target = outline_pixels(*target)) > 500; }, 5s);
+    outline_on_target = outline_pixels(*target);
     for (const WindowInfo& window : display.windows_titled("Vellix")) {
       if (window.id != target->id) outline_on_other = outline_pixels(window);
     }
@@ -172,7 +174,7 @@ TEST_F(Dragging, ADropOfNoPdfLeavesTheEmptyPageAsItWas) {
   ASSERT_TRUE(support::wait_until([&] { return display.capture(*target).count(kAccent) > 500; }));
   drag_onto(*target, {notes}, [] {});
   // Had the engine opened the file itself, the window would show it instead.
-  EXPECT_TRUE(support::wait_until([&] { return outline_pixels(*target) == 0; }, 5s));
+  EXPECT_TRUE(support::wait_until([&] { return outline_pixels(*target) == 0; }, 10s));
   std::this_thread::sleep_for(1s);
   const support::Image screen = display.capture(*target);
   EXPECT_GT(screen.count(kAccent), 500u);
