@@ -6,6 +6,7 @@ const appWindow = shell.currentWindow();
 const emptyEl = document.getElementById('empty');
 const errorEl = document.getElementById('error');
 const viewerBox = document.getElementById('viewer-box');
+const aboutOverlay = document.getElementById('about-overlay');
 
 // The part after the last separator; both kinds count.
 function fileName(path) {
@@ -56,13 +57,32 @@ function onDrop(event) {
   if (path !== undefined) loadPdf(path);
 }
 
+function toggleAbout(show) {
+  aboutOverlay.classList.toggle('show', show);
+}
+
 document.getElementById('open-btn').addEventListener('click', openDialog);
+
+document.getElementById('about-btn').addEventListener('click', () => toggleAbout(true));
+document.getElementById('about-close').addEventListener('click', () => toggleAbout(false));
+// Only the dimmed layer itself: a click on the card stays on the card.
+aboutOverlay.addEventListener('click', (event) => {
+  if (event.target === aboutOverlay) toggleAbout(false);
+});
+document.getElementById('site-link').addEventListener('click', () => {
+  shell.invoke('open_site').catch(() => {});
+});
 
 window.addEventListener('keydown', (event) => {
   if (event.ctrlKey && (event.key === 'o' || event.key === 'O')) {
     event.preventDefault();
     openDialog();
   }
+  if (event.key === 'F1') {
+    event.preventDefault();
+    toggleAbout(!aboutOverlay.classList.contains('show'));
+  }
+  if (event.key === 'Escape') toggleAbout(false);
 });
 
 // Only this window's drags: a file dropped on another window is that window's.

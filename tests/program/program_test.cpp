@@ -157,4 +157,46 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeCase{"PortalWithoutPreferenceLeavesGtk", 0, true, kDarkBackground}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The about card, opened with F1 as a user would, in either scheme: its own
+// background, and the accent of its close button on the dimmed window.
+struct CardCase {
+  const char* name;
+  bool dark;
+  Pixel card;
+};
+
+void PrintTo(const CardCase& c, std::ostream* out) { *out << c.name; }
+
+class AboutCard : public Program, public ::testing::WithParamInterface<CardCase> {};
+
+TEST_P(AboutCard, ShowsOverTheDimmedWindow) {
+  const CardCase& c = GetParam();
+  std::vector<std::pair<std::string, std::string>> env;
+  if (c.dark) {
+    dir.write("config/gtk-4.0/settings.ini", "[Settings]\ngtk-application-prefer-dark-theme=1\n");
+    env.emplace_back("XDG_CONFIG_HOME", dir.path() + "/config");
+  }
+  Process vellix = launch({}, env);
+  auto window = await_window(display, "Vellix");
+  ASSERT_TRUE(window) << vellix.standard_error();
+  ASSERT_TRUE(await_colour(display, "Vellix", kAccent, 500));
+  const std::size_t card_before = display.capture(*window).count(c.card, 2);
+  Process key({{"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window->id), "key", "F1"}, {}, {}});
+  EXPECT_EQ(key.wait_for_exit(10s), 0);
+  // The card is about 340 by 300 pixels; only its button keeps the accent.
+  EXPECT_TRUE(support::wait_until([&] {
+    const support::Image screen = display.capture(*window);
+    return screen.count(c.card, 2) > card_before + 50000 && screen.count(kAccent) > 500;
+  }));
+  const support::Image screen = display.capture(*window);
+  EXPECT_GT(screen.count(c.card, 2), 50000u);
+  EXPECT_GT(screen.count(kAccent), 500u);
+  EXPECT_LT(screen.count(kAccent), 5000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, AboutCard,
+                         ::testing::Values(CardCase{"Light", false, {0xff, 0xff, 0xff}},
+                                           CardCase{"Dark", true, {0x2b, 0x2b, 0x2b}}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace

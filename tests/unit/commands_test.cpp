@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <future>
 #include <memory>
 #include <optional>
@@ -109,6 +110,10 @@ class DialogShell : public shell::Backend {
   shell::Result<void> post_task(std::function<void()>) override { return shell::Error{"none"}; }
   void evaluate_script(std::string_view, std::string, std::function<void(shell::Result<json>)>) override {}
   void emit(std::string_view, const json&, std::string_view) override {}
+  shell::Result<void> open_uri(const std::string& uri) override {
+    opened.push_back(uri);
+    return open_outcome;
+  }
   shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest& request) override {
     asked = request;
     asked_from = std::this_thread::get_id();
@@ -117,6 +122,8 @@ class DialogShell : public shell::Backend {
 
   std::optional<shell::OpenFileRequest> asked;
   std::thread::id asked_from;
+  std::vector<std::string> opened;
+  shell::Result<void> open_outcome;
 
  private:
   shell::Result<std::optional<std::string>> outcome_;
@@ -149,6 +156,37 @@ TEST(PickPdf, AnswersFromATaskWithThePathOrNullAndNeverFails) {
     ASSERT_EQ(backend->asked->filters.size(), 1u);
     EXPECT_EQ(backend->asked->filters[0].name, "PDF Belgesi");
     EXPECT_EQ(backend->asked->filters[0].extensions, std::vector<std::string>{"pdf"});
+  }
+}
+
+TEST(OpenSite, OpensTheSiteAndTellsWhyNotInTurkish) {
+  const struct {
+    const char* name;
+    shell::Result<void> outcome;
+    bool ok;
+    json answer;
+  } cases[] = {
+      {"Started", {}, true, nullptr},
+      {"ProgramMissing", shell::Error{"Failed to execute child process", ENOENT}, false,
+       "Bağlantı açılamadı: No such file or directory (os error 2)"},
+      {"NoHandler", shell::Error{"No application is registered as handling this file"}, false,
+       "Bağlantı açılamadı: No application is registered as handling this file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto backend = std::make_shared<DialogShell>(std::optional<std::string>());
+    backend->open_outcome = c.outcome;
+    std::vector<Answer> answers;
+    {
+      shell::CommandCall call("open_site", {{"ignored", 1}}, "pdf-1", shell::Handle(backend),
+                              [&answers](bool ok, json value) { answers.push_back({ok, std::move(value)}); });
+      EXPECT_TRUE(host::dispatch_command(call));
+      EXPECT_TRUE(call.answered());
+    }
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].ok, c.ok);
+    EXPECT_EQ(answers[0].value, c.answer);
+    EXPECT_EQ(backend->opened, std::vector<std::string>{"https://vellix.app"});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "file_check.hpp"
+#include "open_site.hpp"
 #include "pick_pdf.hpp"
 #include "shell/tasks.hpp"
 
@@ -39,6 +40,10 @@ bool dispatch_command(shell::CommandCall& call) {
   }
   if (call.name() == "pick_pdf") {
     start_pick_pdf(call);
+    return true;
+  }
+  if (call.name() == "open_site") {
+    answer(call, open_site(call.shell()));
     return true;
   }
   return false;

@@ -34,6 +34,8 @@ class Backend {
   // everywhere and, when it is raised for window `source`, to that window's
   // page if it listens for its own window's events.
   virtual void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) = 0;
+  // UI thread only; see Handle::open_uri.
+  virtual Result<void> open_uri(const std::string& uri) = 0;
   // A worker thread only, never the UI thread; see Handle::pick_file.
   virtual Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) = 0;
 };
@@ -61,6 +63,10 @@ class Handle {
   void emit(std::string_view event, const nlohmann::json& payload, std::string_view source = {}) const {
     backend_->emit(event, payload, source);
   }
+
+  // Hands `uri` to the desktop's default handler for its scheme, which runs
+  // in a process of its own; returns once the handler has been started.
+  Result<void> open_uri(const std::string& uri) const { return backend_->open_uri(uri); }
 
   // Shows the native open dialog and waits, on the calling worker thread,
   // until it closes; the UI thread goes on meanwhile. Gives the chosen file's

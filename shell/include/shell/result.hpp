@@ -6,9 +6,11 @@
 
 namespace shell {
 
-// An expected failure, carried as a printable description.
+// An expected failure, carried as a printable description; `os_error` is the
+// operating system's error number behind it, where there is one.
 struct Error {
   std::string message;
+  int os_error = 0;
 };
 
 // A value or the description of why there is none.

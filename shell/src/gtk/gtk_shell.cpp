@@ -8,6 +8,7 @@
 #include "../shell_scripts.hpp"
 #include "file_dialog.hpp"
 #include "file_scheme.hpp"
+#include "uri_launcher.hpp"
 #include "shell_operations.hpp"
 #include "ui_thread.hpp"
 
@@ -95,6 +96,10 @@ void GtkShell::emit(std::string_view event, const json& payload, std::string_vie
     window->run_in_bridge_world(
         "__shellDeliver(" + json(message.dump(-1, ' ', false, json::error_handler_t::replace)).dump() + ")");
   }
+}
+
+Result<void> GtkShell::open_uri(const std::string& uri) {
+  return launch_default_handler(uri);
 }
 
 Result<std::optional<std::string>> GtkShell::pick_file(const OpenFileRequest& request) {
