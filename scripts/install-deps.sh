@@ -3,11 +3,12 @@
 # tests need. Safe to run again: apt-get installs only what is missing.
 set -eu
 
-packages="build-essential cmake pkg-config libgtk-4-dev libwebkitgtk-6.0-dev nlohmann-json3-dev fonts-symbola"
+packages="build-essential cmake pkg-config libgtk-4-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin nlohmann-json3-dev fonts-symbola"
 if [ "${1:-}" = "--tests" ]; then
   # Xvfb for private displays, xdotool for keys, dbus-daemon for a private
-  # session bus, libx11-dev for reading windows and pixels.
-  packages="$packages libgtest-dev xvfb xdotool dbus libx11-dev"
+  # session bus, libx11-dev for reading windows and pixels, xprop for window
+  # properties, netpbm for decoding images apart from the program.
+  packages="$packages libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm"
 fi
 
 export DEBIAN_FRONTEND=noninteractive

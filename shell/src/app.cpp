@@ -7,6 +7,7 @@
 
 #include "access_policy.hpp"
 #include "config.hpp"
+#include "gtk/app_icon.hpp"
 #include "gtk/color_scheme.hpp"
 #include "gtk/forwarding_server.hpp"
 #include "gtk/gtk_shell.hpp"
@@ -75,6 +76,7 @@ Result<App> Builder::start(const AppContext& context) {
 
   if (!gtk_init_check()) return Error{"no display could be opened"};
   follow_desktop_color_scheme();
+  if (auto icon = use_application_icon(context.icon_theme, config.value().identifier); !icon) return icon.error();
 
   auto shell = std::make_shared<GtkShell>(std::move(config).value(), std::move(policy).value(), context.pages,
                                           ShellHandlers{std::move(dispatch_), dialogs_});

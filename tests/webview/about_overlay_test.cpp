@@ -112,6 +112,8 @@ TEST_F(AboutOverlay, OpensAndClosesAsTheUserAsks) {
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
     s.act(*this);
+    // A busy machine takes its time over a click; what changes, changes soon.
+    session.spin_until([&] { return is_open() == s.open; }, 10s);
     EXPECT_EQ(is_open(), s.open);
   }
   // The site link found no browser here; the page shows nothing of it.
@@ -121,7 +123,7 @@ TEST_F(AboutOverlay, OpensAndClosesAsTheUserAsks) {
 TEST_F(AboutOverlay, StaysOpenOverALoadAndWhileTheDialogIsAskedFor) {
   const std::string pdf = support::make_sample_pdf(dir, "a.pdf");
   press("F1");
-  ASSERT_TRUE(is_open());
+  ASSERT_TRUE(session.spin_until([&] { return is_open(); }, 10s));
   session.eval("pdf-0", "await loadPdf(" + json(pdf).dump() + "); return null;");
   EXPECT_TRUE(is_open());
   EXPECT_EQ(session.eval("pdf-0", "return getComputedStyle(document.getElementById('viewer-box')).display;"), "block");
@@ -218,7 +220,7 @@ class SiteLink : public AboutOverlay {
 TEST_F(SiteLink, OneClickStartsTheBrowserOnceWithTheAddress) {
   install_recorder();
   click("#about-btn");
-  ASSERT_TRUE(session.spin_until([&] { return is_open(); }));
+  ASSERT_TRUE(session.spin_until([&] { return is_open(); }, 10s));
   click("#site-link");
   std::vector<std::string> started;
   ASSERT_TRUE(session.spin_until([&] { return !(started = files_starting(records, "started.")).empty(); }, 10s));
@@ -250,6 +252,7 @@ TEST_F(SiteLink, WithoutABrowserTheCallFailsInTurkishAndThePageShowsNothing) {
   ASSERT_TRUE(got.contains("error")) << got;
   EXPECT_TRUE(got["error"].get<std::string>().starts_with("Bağlantı açılamadı: ")) << got;
   click("#about-btn");
+  ASSERT_TRUE(session.spin_until([&] { return is_open(); }, 10s));
   click("#site-link");
   EXPECT_EQ(session.eval("pdf-0", "return getComputedStyle(document.getElementById('error')).display;"), "none");
   EXPECT_TRUE(is_open());

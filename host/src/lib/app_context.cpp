@@ -14,7 +14,7 @@ std::string_view config_file(std::string_view key) {
 }  // namespace
 
 shell::AppContext app_context() {
-  return {config_file("/app.json"), config_file("/capabilities.json"), page_files()};
+  return {config_file("/app.json"), config_file("/capabilities.json"), page_files(), icon_theme().front().bytes};
 }
 
 }  // namespace host

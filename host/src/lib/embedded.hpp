@@ -12,4 +12,7 @@ std::span<const shell::EmbeddedFile> page_files();
 // The configuration and the capability set, keyed "/app.json" and "/capabilities.json".
 std::span<const shell::EmbeddedFile> config_files();
 
+// The images of the icon file as a compiled resource bundle, keyed "/icons.gresource".
+std::span<const shell::EmbeddedFile> icon_theme();
+
 }  // namespace host

@@ -19,6 +19,10 @@ struct AppContext {
   std::string_view configuration;  // JSON: identity and security settings
   std::string_view capabilities;   // JSON: what pages may ask of the shell
   std::span<const EmbeddedFile> pages;
+  // The application icon as an icon theme: a compiled GLib resource bundle
+  // with <size>x<size>/apps/<identifier>.png below "/<identifier, with '/'
+  // for '.'>/icons". Empty: windows get the toolkit's own icon.
+  std::string_view icon_theme;
 };
 
 using SetupHandler = std::function<void(Handle shell)>;
