@@ -7,8 +7,9 @@ packages="build-essential cmake pkg-config libgtk-4-dev libwebkitgtk-6.0-dev lib
 if [ "${1:-}" = "--tests" ]; then
   # Xvfb for private displays, xdotool for keys, dbus-daemon for a private
   # session bus, libx11-dev for reading windows and pixels, xprop for window
-  # properties, netpbm for decoding images apart from the program.
-  packages="$packages libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm"
+  # properties, netpbm for decoding images apart from the program, and the
+  # validators of desktop entries and metainfo.
+  packages="$packages libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream"
 fi
 
 export DEBIAN_FRONTEND=noninteractive
