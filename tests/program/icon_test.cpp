@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "icon_file.hpp"
+#include "png_rgba.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "x11.hpp"
@@ -53,6 +54,29 @@ TEST(IconFile, HoldsSixRgbaPngImagesInTheirOrder) {
     // The directory entry itself: 256 is written as 0.
     EXPECT_EQ(static_cast<unsigned char>(bytes[6 + 16 * i]), sizes[i] == 256 ? 0 : sizes[i]);
   }
+}
+
+// The default window icon in pixels: image 1, decoded by the program's own
+// decoder, is what netpbm makes of it.
+TEST(IconFile, ImageOneDecodesToTheStraightRgbaOfAnIndependentDecoder) {
+  support::TempDir dir;
+  const std::string bytes = read_bytes(VELLIX_ICON);
+  auto images = host::read_icon_file(bytes);
+  ASSERT_TRUE(images);
+  auto decoded = host::decode_rgba_png(images.value()[0].data);
+  ASSERT_TRUE(decoded) << decoded.error().message;
+  EXPECT_EQ(decoded.value().width, 32);
+  EXPECT_EQ(decoded.value().height, 32);
+  EXPECT_EQ(decoded.value().pixels.size(), 4096u);
+  EXPECT_TRUE(decoded.value().pixels == rgba_by_netpbm(dir, images.value()[0].data));
+  // Every size decodes the same way; what is not an RGBA PNG is refused.
+  for (const host::IconImage& image : images.value()) {
+    auto each = host::decode_rgba_png(image.data);
+    ASSERT_TRUE(each) << image.width;
+    EXPECT_TRUE(each.value().pixels == rgba_by_netpbm(dir, image.data)) << image.width;
+  }
+  EXPECT_FALSE(host::decode_rgba_png("GIF89a"));
+  EXPECT_FALSE(host::decode_rgba_png(images.value()[0].data.substr(0, 60)));
 }
 
 // The window's _NET_WM_ICON, read with xprop: width, height and that many
