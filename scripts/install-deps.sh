@@ -8,8 +8,9 @@ if [ "${1:-}" = "--tests" ]; then
   # Xvfb for private displays, xdotool for keys, dbus-daemon for a private
   # session bus, libx11-dev for reading windows and pixels, xprop for window
   # properties, netpbm for decoding images apart from the program, and the
-  # validators of desktop entries and metainfo.
-  packages="$packages libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream"
+  # validators of desktop entries and metainfo, and windres for the Windows
+  # build's resources.
+  packages="$packages libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64"
 fi
 
 export DEBIAN_FRONTEND=noninteractive
