@@ -39,6 +39,8 @@ check "the entry claims no file type" sh -c "! grep -q '^MimeType' '$desktop'"
 check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
 check "the metainfo's release is the version" grep -q "<release version=\"$version\"" "$metainfo"
 check "the page shows the version" grep -q "Sürüm $version<" "$source_dir/src/index.html"
+site=$(sed -n 's/.*kSiteAddress = "\(.*\)";/\1/p' "$source_dir/host/src/lib/open_site.hpp")
+check "the metainfo's homepage is the site the program opens" grep -q "<url type=\"homepage\">$site</url>" "$metainfo"
 
 check "cpack" cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package"
 deb="$work/package/vellix_${version}_amd64.deb"

@@ -19,6 +19,9 @@ using support::Display;
 using support::Process;
 using support::WindowInfo;
 
+// A window that offers files for dragging (drag_source.cpp).
+constexpr const char* kDragSource = HELPER_PROGRAM;
+
 constexpr support::Pixel kAccent{0x14, 0xa3, 0xa8};
 
 // Runs xdotool with `arguments` and waits for it.
@@ -106,7 +109,7 @@ class Dragging : public Opening {
  protected:
   void drag_onto(const WindowInfo& target, const std::vector<std::string>& files,
                  const std::function<void()>& during) {
-    std::vector<std::string> argv = {DRAG_SOURCE};
+    std::vector<std::string> argv = {kDragSource};
     argv.insert(argv.end(), files.begin(), files.end());
     Process source({argv, {}, {}});
     auto source_window = await_window("Sürükleme kaynağı");

@@ -19,6 +19,9 @@ using support::Pixel;
 using support::Process;
 using support::WindowInfo;
 
+// A stand-in for the desktop's settings portal (fake_portal.cpp).
+constexpr const char* kFakePortal = HELPER_PROGRAM;
+
 constexpr Pixel kAccent{0x14, 0xa3, 0xa8};
 constexpr Pixel kLightBackground{0xf3, 0xf3, 0xf3};
 constexpr Pixel kDarkBackground{0x20, 0x20, 0x20};
@@ -140,7 +143,7 @@ TEST_P(ColourScheme, FollowsTheDesktop) {
     ASSERT_TRUE(support::wait_until([&] { return !(address = bus->standard_output()).empty() && address.back() == '\n'; }));
     address.pop_back();
     env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
-    portal.emplace(support::ProcessOptions{{FAKE_PORTAL, std::to_string(scheme.portal_scheme)}, env, {}});
+    portal.emplace(support::ProcessOptions{{kFakePortal, std::to_string(scheme.portal_scheme)}, env, {}});
     ASSERT_TRUE(support::wait_until([&] { return portal->standard_output() == "ready\n"; }));
   }
   Process vellix = launch({}, env);
