@@ -1,7 +1,11 @@
 // Writes a small one-page PDF: a title and a large block of one colour that
 // nothing else on the screen has, so a screenshot shows whether it was drawn.
 //
-//   make_sample_pdf <output.pdf> [pages]
+//   make_sample_pdf <output.pdf> [pages] [--links]
+//
+// With --links, page 1 carries three links over its block, in bands from the
+// top: to http://example.test/belge?sayfa=1, to file:///etc/hostname and to
+// javascript:alert(1).
 
 #include <cstdio>
 #include <fstream>
@@ -20,7 +24,20 @@ std::string page_content(int number) {
          "BT /F1 14 Tf 72 260 Td (Page " + std::to_string(number) + ") Tj ET\n";
 }
 
-std::string build_pdf(int pages) {
+// Link annotations over the block of page 1, one band each.
+std::string link_annotations() {
+  const char* targets[] = {"/S /URI /URI (http://example.test/belge?sayfa=1)", "/S /URI /URI (file:///etc/hostname)",
+                           "/S /JavaScript /JS (app.alert(1))"};
+  std::string annots = " /Annots [";
+  for (int band = 0; band < 3; ++band) {
+    const int top = 680 - band * 127;
+    annots += " << /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [72 " + std::to_string(top - 127) + " 540 " +
+              std::to_string(top) + "] /A << " + targets[band] + " >> >>";
+  }
+  return annots + " ]";
+}
+
+std::string build_pdf(int pages, bool links) {
   std::vector<std::string> objects;
   std::string kids;
   for (int i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
@@ -29,7 +46,8 @@ std::string build_pdf(int pages) {
   objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (int i = 0; i < pages; ++i) {
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
-                      "/Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+                      "/Contents " + std::to_string(5 + 2 * i) + " 0 R" + (links && i == 0 ? link_annotations() : "") +
+                      " >>");
     std::string content = page_content(i + 1);
     objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
   }
@@ -55,12 +73,13 @@ std::string build_pdf(int pages) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: make_sample_pdf <output.pdf> [pages]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: make_sample_pdf <output.pdf> [pages] [--links]\n";
     return 2;
   }
-  const int pages = argc == 3 ? std::stoi(argv[2]) : 1;
+  const int pages = argc >= 3 && std::string(argv[2]) != "--links" ? std::stoi(argv[2]) : 1;
+  const bool links = std::string(argv[argc - 1]) == "--links";
   std::ofstream out(argv[1], std::ios::binary);
-  out << build_pdf(pages < 1 ? 1 : pages);
+  out << build_pdf(pages < 1 ? 1 : pages, links);
   return out ? 0 : 1;
 }

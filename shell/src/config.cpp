@@ -65,7 +65,7 @@ Result<Config> parse_config(std::string_view text) {
 
     const json security = root.value("security", json::object());
     if (auto known = only_known_keys(security, "security",
-                                     {"script_api", "freeze_prototype", "csp", "headers", "file_scope", "file_types"});
+                                     {"script_api", "freeze_prototype", "csp", "headers", "file_scope", "file_types", "open_externally"});
         !known) {
       return known.error();
     }
@@ -78,6 +78,7 @@ Result<Config> parse_config(std::string_view text) {
     for (const auto& [name, value] : headers.items()) {
       config.extra_headers.emplace_back(name, value.get<std::string>());
     }
+    config.open_externally = strings(security.value("open_externally", json::array()));
     if (security.contains("file_types")) {
       config.file_types = strings(security.at("file_types"));
       if (config.file_types.empty()) return Error{"file_types names no content type"};

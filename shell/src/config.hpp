@@ -36,6 +36,9 @@ struct Config {
   std::optional<std::string> content_security_policy;
   std::vector<std::pair<std::string, std::string>> extra_headers;
   FileScope file_scope;
+  // The schemes whose links, clicked in a page, open in the desktop's default
+  // handler for them; a link to any other place opens nothing.
+  std::vector<std::string> open_externally;
   // The content types local files are served as; see served_content_type().
   std::vector<std::string> file_types = {"application/octet-stream"};
 };

@@ -12,6 +12,20 @@ int hex_value(char c) {
 
 }  // namespace
 
+bool opens_externally(std::string_view uri, const std::vector<std::string>& schemes) {
+  const std::size_t colon = uri.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view scheme = uri.substr(0, colon);
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const std::string& allowed : schemes) {
+    if (allowed.size() != scheme.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < scheme.size(); ++i) same = same && lower(scheme[i]) == lower(allowed[i]);
+    if (same) return true;
+  }
+  return false;
+}
+
 bool is_app_origin(std::string_view uri) {
   if (!uri.starts_with(kAppOrigin)) return false;
   std::string_view rest = uri.substr(kAppOrigin.size());

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -14,6 +15,10 @@ inline constexpr std::string_view kFileUrlPrefix = "app-file://localhost/";
 
 // Whether `uri` belongs to the application's own origin.
 bool is_app_origin(std::string_view uri);
+
+// Whether `uri` has one of `schemes` (compared without regard to ASCII case),
+// whose addresses a link in a page hands to the desktop.
+bool opens_externally(std::string_view uri, const std::vector<std::string>& schemes);
 
 // The local path carried by a file URL; none when the URL is not one, or when
 // its path would hold a NUL byte or is not valid percent-encoding.

@@ -44,6 +44,10 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
         guard_callback([&] { on_message(window, message, std::move(reply)); });
       },
       [this](std::string label) { on_window_destroyed(std::move(label)); },
+      [this](const std::string& uri) {
+        // Only the schemes the application names; a failure has nobody to tell.
+        if (opens_externally(uri, config_.open_externally)) (void)launch_default_handler(uri);
+      },
       [this](WebWindow& window, std::string_view event, const json& payload) { emit(event, payload, window.label()); },
   };
   auto window = std::make_unique<WebWindow>(engine_, options, scripts_, std::move(hooks));

@@ -16,15 +16,27 @@ bool may_navigate_to(std::string_view uri) {
   return is_app_origin(uri) || uri.starts_with(kFileUrlPrefix);
 }
 
-bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+// A clicked link that would leave the application's pages, or open a window.
+void hand_on_clicked_link(WebKitPolicyDecision* decision, const ExternalLink& external) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return;
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri != nullptr) external(uri);
+}
+
+bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, const ExternalLink& external) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      hand_on_clicked_link(decision, external);
       return false;
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      return uri != nullptr && may_navigate_to(uri);
+      if (uri != nullptr && may_navigate_to(uri)) return true;
+      hand_on_clicked_link(decision, external);
+      return false;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       // Only here does the engine tell the window's own page from a frame:
@@ -38,9 +50,10 @@ bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   return false;
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer external) {
   bool allowed = false;
-  guard_callback([&] { allowed = decide(decision, type); });
+  guard_callback([&] { allowed = decide(decision, type, *static_cast<ExternalLink*>(external)); });
   if (allowed) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -48,8 +61,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 }  // namespace
 
-void guard_navigation(WebKitWebView* view) {
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+void guard_navigation(WebKitWebView* view, ExternalLink external) {
+  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), new ExternalLink(std::move(external)),
+                        [](gpointer data, GClosure*) { delete static_cast<ExternalLink*>(data); }, GConnectFlags{});
 }
 
 }  // namespace shell

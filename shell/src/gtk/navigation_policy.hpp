@@ -1,11 +1,19 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include <webkit/webkit.h>
 
 namespace shell {
 
+// Given the address of a link the user clicked that leads away from the
+// application; opens it elsewhere if it should be.
+using ExternalLink = std::function<void(const std::string& uri)>;
+
 // Keeps the web view on the application's pages: it never follows a link or
-// a dropped file to another place and never opens windows of its own.
-void guard_navigation(WebKitWebView* view);
+// a dropped file to another place and never opens windows of its own. A link
+// the user clicks that would leave them goes to `external` instead.
+void guard_navigation(WebKitWebView* view, ExternalLink external);
 
 }  // namespace shell

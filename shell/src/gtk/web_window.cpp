@@ -41,7 +41,7 @@ WebWindow::WebWindow(const WebEngine& engine, const WindowOptions& options, cons
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "network-session",
                                        engine.session, "user-content-manager", content_, nullptr));
-  guard_navigation(view_);
+  guard_navigation(view_, [this](const std::string& uri) { hooks_.on_external_link(uri); });
 
   window_ = GTK_WINDOW(gtk_window_new());
   gtk_window_set_title(window_, options.title.c_str());

@@ -26,6 +26,8 @@ struct WindowHooks {
   // The window is gone; the hooks are not called again for it. The label is a
   // copy: the hook may delete the window that held it.
   std::function<void(std::string label)> on_destroyed;
+  // A link the user clicked that leads away from the application's pages.
+  std::function<void(const std::string& uri)> on_external_link;
   // A drag event of the window (see drop_target.hpp).
   std::function<void(WebWindow& window, std::string_view event, const nlohmann::json& payload)> on_drag;
 };
