@@ -63,6 +63,10 @@ Result<Config> parse_config(std::string_view text) {
       return Error{"configured windows are not supported: create them in code"};
     }
 
+    const json texts = root.value("texts", json::object());
+    if (auto known = only_known_keys(texts, "texts", {"save_failed"}); !known) return known.error();
+    config.save_failed_text = texts.value("save_failed", config.save_failed_text);
+
     const json security = root.value("security", json::object());
     if (auto known = only_known_keys(security, "security",
                                      {"script_api", "freeze_prototype", "csp", "headers", "file_scope", "file_types", "open_externally"});

@@ -39,6 +39,8 @@ struct Config {
   // The schemes whose links, clicked in a page, open in the desktop's default
   // handler for them; a link to any other place opens nothing.
   std::vector<std::string> open_externally;
+  // The words that begin the message of a failed save, followed by why.
+  std::string save_failed_text = "Could not save: ";
   // The content types local files are served as; see served_content_type().
   std::vector<std::string> file_types = {"application/octet-stream"};
 };

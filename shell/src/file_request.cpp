@@ -7,11 +7,13 @@
 namespace shell {
 namespace {
 
-// No script, no connections, no frames or plugins of its own: what the file
-// scheme serves is never active content. The built-in PDF viewer needs only
-// the inline style of the document it builds around the file. A `sandbox`
-// directive, of any kind, keeps the viewer from drawing at all.
-constexpr std::string_view kFilePolicy = "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'";
+// No script, no connections, no plugins: what the file scheme serves is never
+// active content. The built-in PDF viewer needs the inline style of the
+// document it builds around the file, and its save button a frame of a blob
+// it makes (only script makes blobs). A `sandbox` directive, of any kind,
+// keeps the viewer from drawing at all.
+constexpr std::string_view kFilePolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; frame-src blob:; base-uri 'none'; form-action 'none'";
 
 }  // namespace
 

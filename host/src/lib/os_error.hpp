@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
+#include "shell/process.hpp"
 
 namespace host {
 
 // The system's message for `code`, then " (os error <code>)".
-std::string describe_os_error(int code);
+using shell::describe_os_error;
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include "../fatal.hpp"
 #include "../file_request.hpp"
 #include "../origin.hpp"
+#include "download_saver.hpp"
 #include "file_range_stream.hpp"
 #include "scheme_response.hpp"
 
@@ -70,6 +71,7 @@ void serve_file(WebKitURISchemeRequest* request, const Config& config) {
     close(fd);
     return refuse(request, 404, "Not Found");
   }
+  remember_shown_file(webkit_uri_scheme_request_get_web_view(request), scoped.path);
   const auto size = static_cast<std::uint64_t>(info.st_size);
   const RangeRequest range = parse_range(request_header(request, "Range"), size);
   Headers headers = file_response_headers();

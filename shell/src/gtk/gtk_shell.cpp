@@ -7,6 +7,7 @@
 #include "../origin.hpp"
 #include "../shell_scripts.hpp"
 #include "file_dialog.hpp"
+#include "download_saver.hpp"
 #include "file_scheme.hpp"
 #include "uri_launcher.hpp"
 #include "shell_operations.hpp"
@@ -27,6 +28,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
   page_server_ = {pages, &config_};
   register_page_scheme(engine_.context, &page_server_);
   register_file_scheme(engine_.context, &config_);
+  save_downloads(engine_.session, config_.save_failed_text);
 }
 
 Result<void> GtkShell::create_window(const WindowOptions& options) {

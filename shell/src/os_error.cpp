@@ -1,8 +1,8 @@
-#include "os_error.hpp"
+#include "shell/process.hpp"
 
 #include <string.h>
 
-namespace host {
+namespace shell {
 
 std::string describe_os_error(int code) {
   char buffer[256] = {};
@@ -15,4 +15,4 @@ std::string describe_os_error(int code) {
   return message + " (os error " + std::to_string(code) + ")";
 }
 
-}  // namespace host
+}  // namespace shell

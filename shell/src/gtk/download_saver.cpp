@@ -1,0 +1,162 @@
+#include "download_saver.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include <gtk/gtk.h>
+
+#include "../fatal.hpp"
+#include "file_dialog.hpp"
+#include "shell/process.hpp"
+
+namespace shell {
+namespace {
+
+constexpr const char* kShownFile = "shell-shown-file";
+
+struct Save {
+  WebKitDownload* download = nullptr;  // a reference of its own
+  std::string failure_text;
+  std::string target;
+  std::string temporary;
+  bool failed = false;
+
+  Save(const Save&) = delete;
+  Save& operator=(const Save&) = delete;
+  Save(WebKitDownload* d, std::string text) : download(WEBKIT_DOWNLOAD(g_object_ref(d))), failure_text(std::move(text)) {}
+  ~Save() { g_object_unref(download); }
+};
+
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+void tell_failure(const std::string& text) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_OK, "%s", text.c_str());
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_window_destroy), nullptr);
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
+void on_finished(WebKitDownload*, gpointer data) {
+  std::unique_ptr<Save> save(static_cast<Save*>(data));
+  guard_callback([&] {
+    if (save->failed) return;
+    if (std::rename(save->temporary.c_str(), save->target.c_str()) != 0) {
+      const int code = errno;
+      unlink(save->temporary.c_str());
+      tell_failure(save->failure_text + describe_os_error(code));
+    }
+  });
+}
+
+void on_failed(WebKitDownload*, GError* error, gpointer data) {
+  auto* save = static_cast<Save*>(data);
+  guard_callback([&] {
+    save->failed = true;
+    if (!save->temporary.empty()) unlink(save->temporary.c_str());
+    if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+      tell_failure(save->failure_text + error->message);
+    }
+  });
+}
+
+// Makes the temporary file beside `target` that the bytes go to first.
+bool start_writing(Save& save, const std::string& target) {
+  save.target = target;
+  gchar* folder = g_path_get_dirname(target.c_str());
+  gchar* name = g_path_get_basename(target.c_str());
+  std::string pattern = std::string(folder) + "/." + name + ".XXXXXX";
+  g_free(folder);
+  g_free(name);
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    tell_failure(save.failure_text + describe_os_error(errno));
+    return false;
+  }
+  close(fd);
+  save.temporary = pattern;
+  return true;
+}
+
+void on_chosen(GtkNativeDialog* dialog, int response, gpointer data) {
+  auto* save = static_cast<Save*>(data);
+  guard_callback([&] {
+    std::optional<std::string> target;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog));
+      if (file != nullptr) target = local_path_of(file);
+      if (file != nullptr) g_object_unref(file);
+    }
+    if (!target || !start_writing(*save, *target)) {
+      // Cancelled, or the place cannot be written: nothing is written anywhere.
+      save->failed = true;
+      webkit_download_cancel(save->download);
+      return;
+    }
+    // The temporary file exists; the engine writes into it.
+    webkit_download_set_allow_overwrite(save->download, TRUE);
+    webkit_download_set_destination(save->download, save->temporary.c_str());
+  });
+  gtk_native_dialog_destroy(dialog);
+  g_object_unref(dialog);
+}
+
+std::string proposed_name(WebKitDownload* download, const char* suggested) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  const char* shown = view != nullptr ? static_cast<const char*>(g_object_get_data(G_OBJECT(view), kShownFile)) : nullptr;
+  if (shown != nullptr) return shown;
+  return suggested != nullptr ? suggested : "";
+}
+
+gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer text) {
+  guard_callback([&] {
+    auto* save = new Save(download, *static_cast<const std::string*>(text));
+    g_signal_connect(download, "failed", G_CALLBACK(on_failed), save);
+    g_signal_connect(download, "finished", G_CALLBACK(on_finished), save);
+
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), FALSE);
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, "PDF Belgesi");
+    gtk_file_filter_add_suffix(filter, "pdf");
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+    g_object_unref(filter);
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    GFile* folder = g_file_new_for_path(downloads != nullptr ? downloads : g_get_home_dir());
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder, nullptr);
+    g_object_unref(folder);
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), proposed_name(download, suggested).c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(on_chosen), save);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  });
+  // The destination follows once the user has chosen it.
+  return TRUE;
+}
+
+G_GNUC_END_IGNORE_DEPRECATIONS
+
+}  // namespace
+
+void save_downloads(WebKitNetworkSession* session, std::string failure_text) {
+  g_signal_connect_data(
+      session, "download-started",
+      G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer text) {
+        g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), text);
+      }),
+      new std::string(std::move(failure_text)),
+      [](gpointer text, GClosure*) { delete static_cast<std::string*>(text); }, GConnectFlags{});
+}
+
+void remember_shown_file(WebKitWebView* view, const std::string& path) {
+  if (view == nullptr) return;
+  gchar* name = g_path_get_basename(path.c_str());
+  g_object_set_data_full(G_OBJECT(view), kShownFile, name, g_free);
+}
+
+}  // namespace shell

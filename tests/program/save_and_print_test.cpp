@@ -1,0 +1,157 @@
+// The viewer's own save and print buttons, pressed as a user presses them:
+// a save asks where, writes only there and whole, and tells a failure; the
+// print button opens the print dialog.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "paths.hpp"
+#include "process.hpp"
+#include "x11.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using support::WindowInfo;
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Every file below `folder`, as paths.
+std::set<std::string> files_below(const std::string& folder) {
+  std::set<std::string> files;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file(error)) files.insert(it->path());
+  }
+  return files;
+}
+
+void xdotool(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "/usr/bin/xdotool");
+  support::Process tool({arguments, {}, {}});
+  EXPECT_EQ(tool.wait_for_exit(10s), 0);
+}
+
+class ViewerButtons : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pdf = support::make_sample_pdf(dir, "özgün belge.pdf");
+    vellix.emplace(support::ProcessOptions{{support::vellix_binary(), pdf}, {}, {}});
+    std::vector<WindowInfo> found;
+    ASSERT_TRUE(support::wait_until([&] { return !(found = display.windows_titled(title)).empty(); }));
+    window = found[0];
+    ASSERT_TRUE(support::wait_until([&] { return display.capture(window).count(support::kSampleColour) > 20000; }));
+    std::this_thread::sleep_for(500ms);
+  }
+
+  // The viewer's toolbar: its buttons sit at the right end of the top row.
+  void press_toolbar_button(int from_right) {
+    const std::vector<WindowInfo> before = display.all_windows();
+    // (--sync would wait for ever were the pointer there already.)
+    xdotool({"mousemove", std::to_string(window.x + window.width - from_right), std::to_string(window.y + 16), "sleep",
+             "0.3", "click", "1"});
+    dialog = await_new_window(before);
+  }
+  void press_save() { press_toolbar_button(51); }
+  void press_print() { press_toolbar_button(81); }
+
+  std::optional<WindowInfo> await_new_window(const std::vector<WindowInfo>& before) {
+    std::optional<WindowInfo> found;
+    support::wait_until([&] {
+      for (const WindowInfo& candidate : display.all_windows()) {
+        bool known = false;
+        for (const WindowInfo& old : before) known = known || old.id == candidate.id;
+        if (!known && candidate.width > 200 && candidate.height > 40) found = candidate;
+      }
+      return found.has_value();
+    });
+    return found;
+  }
+
+  // Types `path` into the save dialog's name field in place of what it holds.
+  void save_as(const std::string& path) {
+    xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "ctrl+a", "type", "--delay", "20", path});
+    std::this_thread::sleep_for(300ms);
+    xdotool({"key", "Return"});
+  }
+
+  bool still_shows_the_document() {
+    return display.windows_titled(title).size() == 1 && display.capture(window).count(support::kSampleColour) > 20000;
+  }
+
+  support::Display display;
+  support::TempDir dir;
+  std::string pdf;
+  const std::string title = "özgün belge.pdf — Vellix";
+  std::optional<support::Process> vellix;
+  WindowInfo window;
+  std::optional<WindowInfo> dialog;
+  const std::string home = std::getenv("HOME");
+};
+
+TEST_F(ViewerButtons, SaveProposesTheDocumentsNameAndWritesTheSameBytes) {
+  press_save();
+  ASSERT_TRUE(dialog) << vellix->standard_error();
+  // As proposed: the shown file's own name, in the home folder (the test's
+  // home has no Downloads folder).
+  xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Return"});
+  const std::string proposed = home + "/özgün belge.pdf";
+  EXPECT_TRUE(support::wait_until([&] { return read_bytes(proposed) == read_bytes(pdf); }, 10s));
+
+  press_save();
+  ASSERT_TRUE(dialog);
+  const std::string chosen = dir.path() + "/kopya.pdf";
+  save_as(chosen);
+  EXPECT_TRUE(support::wait_until([&] { return read_bytes(chosen) == read_bytes(pdf); }, 10s));
+  std::this_thread::sleep_for(500ms);
+  // No temporary file stays beside it.
+  EXPECT_EQ(files_below(dir.path()), (std::set<std::string>{pdf, chosen}));
+  EXPECT_TRUE(still_shows_the_document());
+}
+
+TEST_F(ViewerButtons, CancellingTheSaveWritesNothingAnywhere) {
+  const std::set<std::string> home_before = files_below(home);
+  const std::set<std::string> folder_before = files_below(dir.path());
+  press_save();
+  ASSERT_TRUE(dialog) << vellix->standard_error();
+  xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Escape"});
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(files_below(home), home_before);
+  EXPECT_EQ(files_below(dir.path()), folder_before);
+  EXPECT_TRUE(still_shows_the_document());
+}
+
+TEST_F(ViewerButtons, ASaveTheSystemRefusesIsToldAndLeavesNothing) {
+  press_save();
+  ASSERT_TRUE(dialog) << vellix->standard_error();
+  const std::vector<WindowInfo> before = display.all_windows();
+  // Nothing can be created in /proc, not even by root.
+  save_as("/proc/kopya.pdf");
+  const std::optional<WindowInfo> message = await_new_window(before);
+  EXPECT_TRUE(message) << "no message dialog";
+  EXPECT_FALSE(std::filesystem::exists("/proc/kopya.pdf"));
+  EXPECT_TRUE(still_shows_the_document());
+  if (message) xdotool({"windowfocus", "--sync", std::to_string(message->id), "key", "Return"});
+}
+
+TEST_F(ViewerButtons, PrintOpensThePrintDialog) {
+  press_print();
+  ASSERT_TRUE(dialog) << vellix->standard_error();
+  EXPECT_GT(dialog->width, 300);
+  xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Escape"});
+  EXPECT_TRUE(still_shows_the_document());
+}
+
+}  // namespace
