@@ -146,6 +146,34 @@ TEST_F(ViewerButtons, ASaveTheSystemRefusesIsToldAndLeavesNothing) {
   if (message) xdotool({"windowfocus", "--sync", std::to_string(message->id), "key", "Return"});
 }
 
+// The viewer's own text tool: the copy it saves holds the note, and the
+// program opens it again.
+TEST_F(ViewerButtons, AnAnnotatedCopyDiffersAndOpensAgain) {
+  auto click = [&](int x, int y) {
+    xdotool({"mousemove", std::to_string(window.x + x), std::to_string(window.y + y), "sleep", "0.3", "click", "1"});
+    std::this_thread::sleep_for(800ms);
+  };
+  click(window.width - 173, 16);  // the text tool
+  click(window.width / 3, window.height * 3 / 4);
+  xdotool({"type", "--delay", "30", "Not"});
+  click(window.width * 2 / 3, window.height - 40);  // done with the note
+  press_save();
+  ASSERT_TRUE(dialog) << vellix->standard_error();
+  const std::string copy = dir.path() + "/notlu.pdf";
+  save_as(copy);
+  ASSERT_TRUE(support::wait_until([&] { return read_bytes(copy).starts_with("%PDF-"); }, 10s));
+  std::this_thread::sleep_for(500ms);
+  const std::string saved = read_bytes(copy);
+  EXPECT_NE(saved, read_bytes(pdf));
+  EXPECT_NE(saved.find("/FreeText"), std::string::npos);
+
+  support::Process later({{support::vellix_binary(), copy}, {}, {}});
+  EXPECT_EQ(later.wait_for_exit(30s), 0);
+  std::vector<WindowInfo> reopened;
+  ASSERT_TRUE(support::wait_until([&] { return !(reopened = display.windows_titled("notlu.pdf — Vellix")).empty(); }));
+  EXPECT_TRUE(support::wait_until([&] { return display.capture(reopened[0]).count(support::kSampleColour) > 20000; }));
+}
+
 TEST_F(ViewerButtons, PrintOpensThePrintDialog) {
   press_print();
   ASSERT_TRUE(dialog) << vellix->standard_error();
