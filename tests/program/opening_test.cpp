@@ -67,20 +67,6 @@ class Opening : public ::testing::Test {
   support::TempDir dir;
 };
 
-// The dialog has no title of its own: it is the one new top-level window.
-std::optional<WindowInfo> await_dialog(Display& display, const std::vector<WindowInfo>& before) {
-  std::optional<WindowInfo> dialog;
-  support::wait_until([&] {
-    for (const WindowInfo& window : display.all_windows()) {
-      bool known = false;
-      for (const WindowInfo& old : before) known = known || old.id == window.id;
-      if (!known && window.width > 200 && window.height > 100) dialog = window;
-    }
-    return dialog.has_value();
-  });
-  return dialog;
-}
-
 TEST_F(Opening, CtrlOShowsTheDialogAndTheChosenFileIsShown) {
   const std::string pdf = support::make_sample_pdf(dir, "Belgeler/secilen dosya.pdf");
   Process vellix = launch({});
@@ -90,7 +76,8 @@ TEST_F(Opening, CtrlOShowsTheDialogAndTheChosenFileIsShown) {
   ASSERT_TRUE(support::wait_until([&] { return display.capture(*window).count(kAccent) > 500; }));
   const auto before = display.all_windows();
   xdotool({"windowfocus", "--sync", id(*window), "key", "--clearmodifiers", "ctrl+o"});
-  auto dialog = await_dialog(display, before);
+  // The dialog has no title of its own: it is the one new top-level window.
+  auto dialog = support::await_new_window(display, before);
   ASSERT_TRUE(dialog) << vellix.standard_error();
   // Typing a path opens the dialog's location field; Return takes the file.
   // (xdotool types ASCII reliably; other letters are the in-process tests'.)

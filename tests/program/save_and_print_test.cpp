@@ -62,23 +62,11 @@ class ViewerButtons : public ::testing::Test {
     // (--sync would wait for ever were the pointer there already.)
     xdotool({"mousemove", std::to_string(window.x + window.width - from_right), std::to_string(window.y + 16), "sleep",
              "0.3", "click", "1"});
-    dialog = await_new_window(before);
+    dialog = support::await_new_window(display, before);
   }
   void press_save() { press_toolbar_button(51); }
   void press_print() { press_toolbar_button(81); }
 
-  std::optional<WindowInfo> await_new_window(const std::vector<WindowInfo>& before) {
-    std::optional<WindowInfo> found;
-    support::wait_until([&] {
-      for (const WindowInfo& candidate : display.all_windows()) {
-        bool known = false;
-        for (const WindowInfo& old : before) known = known || old.id == candidate.id;
-        if (!known && candidate.width > 200 && candidate.height > 40) found = candidate;
-      }
-      return found.has_value();
-    });
-    return found;
-  }
 
   // Types `path` into the save dialog's name field in place of what it holds.
   void save_as(const std::string& path) {
@@ -139,7 +127,7 @@ TEST_F(ViewerButtons, ASaveTheSystemRefusesIsToldAndLeavesNothing) {
   const std::vector<WindowInfo> before = display.all_windows();
   // Nothing can be created in /proc, not even by root.
   save_as("/proc/kopya.pdf");
-  const std::optional<WindowInfo> message = await_new_window(before);
+  const std::optional<WindowInfo> message = support::await_new_window(display, before);
   EXPECT_TRUE(message) << "no message dialog";
   EXPECT_FALSE(std::filesystem::exists("/proc/kopya.pdf"));
   EXPECT_TRUE(still_shows_the_document());

@@ -125,6 +125,22 @@ void Display::request_close(const WindowInfo& window) {
   XFlush(display);
 }
 
+std::optional<WindowInfo> await_new_window(Display& display, const std::vector<WindowInfo>& before,
+                                           std::chrono::milliseconds timeout) {
+  std::optional<WindowInfo> found;
+  wait_until(
+      [&] {
+        for (const WindowInfo& candidate : display.all_windows()) {
+          bool known = false;
+          for (const WindowInfo& old : before) known = known || old.id == candidate.id;
+          if (!known && candidate.width > 200 && candidate.height > 40) found = candidate;
+        }
+        return found.has_value();
+      },
+      timeout);
+  return found;
+}
+
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {

@@ -56,6 +56,11 @@ class Display {
   void* display_;
 };
 
+// The first mapped top-level window not among `before` and larger than a
+// tooltip, such as a dialog (which may have no title), once it appears.
+std::optional<WindowInfo> await_new_window(Display& display, const std::vector<WindowInfo>& before,
+                                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // Polls `condition` until it holds or `timeout` passes; tells which.
 bool wait_until(const std::function<bool()>& condition,
                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
