@@ -64,8 +64,9 @@ Result<Config> parse_config(std::string_view text) {
     }
 
     const json texts = root.value("texts", json::object());
-    if (auto known = only_known_keys(texts, "texts", {"save_failed"}); !known) return known.error();
+    if (auto known = only_known_keys(texts, "texts", {"save_failed", "page_crashed"}); !known) return known.error();
     config.save_failed_text = texts.value("save_failed", config.save_failed_text);
+    config.page_crashed_text = texts.value("page_crashed", config.page_crashed_text);
 
     const json security = root.value("security", json::object());
     if (auto known = only_known_keys(security, "security",

@@ -41,6 +41,8 @@ struct Config {
   std::vector<std::string> open_externally;
   // The words that begin the message of a failed save, followed by why.
   std::string save_failed_text = "Could not save: ";
+  // What a window shows once its page has died again and again.
+  std::string page_crashed_text = "This page stopped working again and again, so it was not reloaded.";
   // The content types local files are served as; see served_content_type().
   std::vector<std::string> file_types = {"application/octet-stream"};
 };

@@ -12,6 +12,7 @@
 #include "access_policy.hpp"
 #include "byte_range.hpp"
 #include "config.hpp"
+#include "crash_recovery.hpp"
 #include "event_subscriptions.hpp"
 #include "fatal.hpp"
 #include "file_request.hpp"
@@ -446,6 +447,27 @@ TEST(ExternalLinks, OpenOnlyTheNamedSchemes) {
   };
   for (const auto& c : cases) EXPECT_EQ(shell::opens_externally(c.uri, schemes), c.opens) << c.uri;
   EXPECT_FALSE(shell::opens_externally("http://example.test/", {}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrashRecovery, ReloadsUntilThePageDiesThreeTimesInAMinute) {
+  using namespace std::chrono_literals;
+  using Action = shell::CrashRecovery::Action;
+  const auto start = shell::CrashRecovery::Clock::time_point{};
+  shell::CrashRecovery spread;
+  // Deaths far apart are each reloaded.
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(spread.on_crash(start + i * 61s), Action::kReload) << i;
+  shell::CrashRecovery close_together;
+  EXPECT_EQ(close_together.on_crash(start), Action::kReload);
+  EXPECT_EQ(close_together.on_crash(start + 10s), Action::kReload);
+  EXPECT_EQ(close_together.on_crash(start + 20s), Action::kGiveUp);
+  shell::CrashRecovery two_then_late;
+  EXPECT_EQ(two_then_late.on_crash(start), Action::kReload);
+  EXPECT_EQ(two_then_late.on_crash(start + 30s), Action::kReload);
+  EXPECT_EQ(two_then_late.on_crash(start + 61s), Action::kReload);  // the first has aged out
 }
 
 }  // namespace

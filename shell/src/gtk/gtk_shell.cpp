@@ -50,6 +50,15 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
         // Only the schemes the application names; a failure has nobody to tell.
         if (opens_externally(uri, config_.open_externally)) (void)launch_default_handler(uri);
       },
+      [this](WebWindow& window) {
+        // The page reads the path the window was made with, so a reload
+        // shows its document again.
+        if (window.recovery.on_crash(CrashRecovery::Clock::now()) == CrashRecovery::Action::kReload) {
+          window.load_start_page();
+        } else {
+          window.show_plain_text(config_.page_crashed_text);
+        }
+      },
       [this](WebWindow& window, std::string_view event, const json& payload) { emit(event, payload, window.label()); },
   };
   auto window = std::make_unique<WebWindow>(engine_, options, scripts_, std::move(hooks));

@@ -55,8 +55,16 @@ WebWindow::WebWindow(const WebEngine& engine, const WindowOptions& options, cons
     hooks_.on_drag(*this, event, payload);
   });
 
-  const std::string uri = std::string(kAppOrigin) + "/" + options.start_page;
-  webkit_web_view_load_uri(view_, uri.c_str());
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+                     auto* self = static_cast<WebWindow*>(data);
+                     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                     guard_callback([&] { self->hooks_.on_page_died(*self); });
+                   }),
+                   this);
+
+  start_uri_ = std::string(kAppOrigin) + "/" + options.start_page;
+  load_start_page();
 }
 
 WebWindow::~WebWindow() {
@@ -67,6 +75,21 @@ WebWindow::~WebWindow() {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_window_destroy(window_);
   }
+}
+
+void WebWindow::load_start_page() {
+  webkit_web_view_load_uri(view_, start_uri_.c_str());
+}
+
+void WebWindow::show_plain_text(const std::string& text) {
+  gchar* escaped = g_markup_escape_text(text.c_str(), -1);
+  const std::string html = std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>") +
+                           "<body style=\"font-family: system-ui, sans-serif; margin: 40px\"><p>" + escaped +
+                           "</p></body></html>";
+  g_free(escaped);
+  // Of the application's origin, so that the navigation policy lets it in;
+  // it asks nothing of the shell.
+  webkit_web_view_load_html(view_, html.c_str(), (std::string(kAppOrigin) + "/").c_str());
 }
 
 std::string WebWindow::page_uri() const {

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../crash_recovery.hpp"
 #include "../event_subscriptions.hpp"
 #include "script_reply.hpp"
 #include "shell/window.hpp"
@@ -28,6 +29,8 @@ struct WindowHooks {
   std::function<void(std::string label)> on_destroyed;
   // A link the user clicked that leads away from the application's pages.
   std::function<void(const std::string& uri)> on_external_link;
+  // The engine's process for the window's page has died (not at our asking).
+  std::function<void(WebWindow& window)> on_page_died;
   // A drag event of the window (see drop_target.hpp).
   std::function<void(WebWindow& window, std::string_view event, const nlohmann::json& payload)> on_drag;
 };
@@ -60,6 +63,12 @@ class WebWindow {
   void present(const std::string& activation_token);
   // Runs `script` in the bridge's world of the page.
   void run_in_bridge_world(const std::string& script);
+  // Loads the start page again, as at creation.
+  void load_start_page();
+  // Shows `text`, and nothing else, in place of the page.
+  void show_plain_text(const std::string& text);
+
+  CrashRecovery recovery;
 
   EventSubscriptions subscriptions;
 
@@ -69,6 +78,7 @@ class WebWindow {
   static void on_window_destroyed(GtkWidget*, gpointer self);
 
   std::string label_;
+  std::string start_uri_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
