@@ -9,8 +9,8 @@ if [ "${1:-}" = "--tests" ]; then
   # session bus, libx11-dev for reading windows and pixels, xprop for window
   # properties, netpbm for decoding images apart from the program, and the
   # validators of desktop entries and metainfo, and windres for the Windows
-  # build's resources.
-  packages="$packages libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64"
+  # build's resources, and clang's libFuzzer and sanitizers for the fuzz targets.
+  packages="$packages clang-14 libclang-rt-14-dev libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64"
 fi
 
 export DEBIAN_FRONTEND=noninteractive

@@ -7,3 +7,5 @@ cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh --tests
 sh scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel 2
+# Every decoder of outside input, fuzzed for a short while.
+sh scripts/fuzz.sh 10
