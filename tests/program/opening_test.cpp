@@ -116,6 +116,10 @@ class Dragging : public Opening {
     // drag protocol's handshake takes a while.
     support::wait_until([&] { return outline_pixels(target) > 500; }, 10s);
     during();
+    // One more move and a pause: the source lets go onto a target only once
+    // that target's answer to the latest position has reached it.
+    xdotool({"mousemove", std::to_string(to_x + 8), std::to_string(to_y + 8)});
+    std::this_thread::sleep_for(700ms);
     xdotool({"mouseup", "1"});
   }
 };
