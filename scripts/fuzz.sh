@@ -40,5 +40,5 @@ for target in launch_message_fuzz file_url_fuzz file_scope_fuzz pdf_argument_fuz
     tail -40 "$out/$target.log"
   fi
 done
-echo "fuzz: $passed passed, $failed failed"
+echo "fuzz targets: $passed clean, $failed failing"
 [ "$failed" -eq 0 ]

@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 
 sh scripts/install-deps.sh --tests
 sh scripts/build.sh
-ctest --test-dir build --output-on-failure --parallel 2
 # Every decoder of outside input, fuzzed for a short while.
 sh scripts/fuzz.sh 10
+ctest --test-dir build --output-on-failure --parallel 2

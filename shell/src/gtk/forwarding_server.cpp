@@ -1,5 +1,6 @@
 #include "forwarding_server.hpp"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,15 +28,11 @@ bool is_own_user(int fd) {
          peer.uid == getuid();
 }
 
-// After a whole message, the stream of a peer that still waits for its
-// answer has nothing more to read; that of one that went away has ended.
+// A peer that closed its socket has hung up both ways; one that only stopped
+// sending may still wait for its answer.
 bool peer_has_gone(int fd) {
-  char byte = 0;
-  ssize_t peeked = 0;
-  do {
-    peeked = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  } while (peeked < 0 && errno == EINTR);
-  return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  pollfd state{fd, POLLOUT, 0};
+  return poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 Error failed(const std::string& path, const char* what) {
