@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <optional>
 
 #include <gtk/gtk.h>
@@ -20,17 +19,26 @@ namespace {
 
 constexpr const char* kShownFile = "shell-shown-file";
 
+// One download being saved. Both the dialog's answer and the download's end
+// hold it, in either order: the download may end (its page gone, say) while
+// the dialog is still open.
 struct Save {
   WebKitDownload* download = nullptr;  // a reference of its own
   std::string failure_text;
   std::string target;
   std::string temporary;
   bool failed = false;
+  bool finished = false;
+  int holders = 2;
 
   Save(const Save&) = delete;
   Save& operator=(const Save&) = delete;
   Save(WebKitDownload* d, std::string text) : download(WEBKIT_DOWNLOAD(g_object_ref(d))), failure_text(std::move(text)) {}
   ~Save() { g_object_unref(download); }
+
+  void release() {
+    if (--holders == 0) delete this;
+  }
 };
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -43,15 +51,17 @@ void tell_failure(const std::string& text) {
 }
 
 void on_finished(WebKitDownload*, gpointer data) {
-  std::unique_ptr<Save> save(static_cast<Save*>(data));
+  auto* save = static_cast<Save*>(data);
   guard_callback([&] {
-    if (save->failed) return;
+    save->finished = true;
+    if (save->failed || save->temporary.empty()) return;
     if (std::rename(save->temporary.c_str(), save->target.c_str()) != 0) {
       const int code = errno;
       unlink(save->temporary.c_str());
       tell_failure(save->failure_text + describe_os_error(code));
     }
   });
+  save->release();
 }
 
 void on_failed(WebKitDownload*, GError* error, gpointer data) {
@@ -86,6 +96,8 @@ bool start_writing(Save& save, const std::string& target) {
 void on_chosen(GtkNativeDialog* dialog, int response, gpointer data) {
   auto* save = static_cast<Save*>(data);
   guard_callback([&] {
+    // A download that ended meanwhile has nothing left to write.
+    if (save->finished) return;
     std::optional<std::string> target;
     if (response == GTK_RESPONSE_ACCEPT) {
       GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog));
@@ -102,6 +114,7 @@ void on_chosen(GtkNativeDialog* dialog, int response, gpointer data) {
     webkit_download_set_allow_overwrite(save->download, TRUE);
     webkit_download_set_destination(save->download, save->temporary.c_str());
   });
+  save->release();
   gtk_native_dialog_destroy(dialog);
   g_object_unref(dialog);
 }

@@ -14,8 +14,8 @@ constexpr std::string_view kViewerBlobPrefix = "blob:webkit-pdfjs-viewer://pdfjs
 
 // The application's pages, and the file URLs that a page embeds: the
 // built-in PDF viewer shows an embedded file as a frame of its own, and makes
-// its own inner frame without asking. Documents of about:, data:, blob: or
-// any other scheme would be frames the application never made.
+// its own inner frame without asking. Documents of about:, data:, other
+// blobs or any other scheme would be frames the application never made.
 bool may_navigate_to(std::string_view uri) {
   return is_app_origin(uri) || uri.starts_with(kFileUrlPrefix) || uri.starts_with(kViewerBlobPrefix);
 }
