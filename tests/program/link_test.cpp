@@ -78,11 +78,16 @@ TEST(DocumentLinks, OnlyAWebLinkOpensAndOnlyInTheBrowser) {
   std::vector<support::WindowInfo> windows;
   ASSERT_TRUE(support::wait_until([&] { return !(windows = display.windows_titled(title)).empty(); }))
       << vellix.standard_error();
+  // The window may still be taking its final size when it is first seen, so
+  // its geometry is asked again with every look.
   Box block;
   ASSERT_TRUE(support::wait_until([&] {
+    windows = display.windows_titled(title);
+    if (windows.empty()) return false;
     block = sample_block(display.capture(windows[0]));
     return block.bottom - block.top > 300;
-  }));
+  }, 40s)) << "block " << block.left << "," << block.top << " to " << block.right << "," << block.bottom << " in "
+           << (windows.empty() ? 0 : windows[0].width) << "x" << (windows.empty() ? 0 : windows[0].height);
 
   // The links lie in three bands over the block: http, file:, javascript:.
   auto click_band = [&](int band) {
