@@ -7,6 +7,7 @@
 
 #include "access_policy.hpp"
 #include "config.hpp"
+#include "rendering.hpp"
 #include "gtk/app_icon.hpp"
 #include "gtk/color_scheme.hpp"
 #include "gtk/forwarding_server.hpp"
@@ -74,6 +75,10 @@ Result<App> Builder::start(const AppContext& context) {
   std::optional<int> listening;
   if (on_second_launch_) listening = claim_single_instance(config.value());
 
+  // GTK reads its renderer's name once, at the first window. Without a GPU
+  // its GL renderer would rasterise in software; cairo draws the same for
+  // less. A renderer the user names stays in force.
+  if (!has_gpu()) g_setenv("GSK_RENDERER", "cairo", FALSE);
   if (!gtk_init_check()) return Error{"no display could be opened"};
   follow_desktop_color_scheme();
   if (auto icon = use_application_icon(context.icon_theme, config.value().identifier); !icon) return icon.error();

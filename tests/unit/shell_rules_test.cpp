@@ -1,6 +1,7 @@
 // What the shell decides apart from drawing: which paths a glob admits,
 // which bytes a Range asks for, which URLs are the application's own, and
-// what the program's own configuration lets its pages do.
+// what the program's own configuration lets its pages do, and whether the
+// machine draws with a GPU.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "glob.hpp"
 #include "origin.hpp"
 #include "paths.hpp"
+#include "rendering.hpp"
 
 namespace {
 
@@ -468,6 +470,18 @@ TEST(CrashRecovery, ReloadsUntilThePageDiesThreeTimesInAMinute) {
   EXPECT_EQ(two_then_late.on_crash(start), Action::kReload);
   EXPECT_EQ(two_then_late.on_crash(start + 30s), Action::kReload);
   EXPECT_EQ(two_then_late.on_crash(start + 61s), Action::kReload);  // the first has aged out
+}
+
+// Only a render node counts: a card node alone is what a display server
+// holds, and a folder that is missing or empty means no GPU.
+TEST(Rendering, AGpuIsARenderNodeThatOpens) {
+  support::TempDir dir;
+  EXPECT_FALSE(shell::has_gpu(dir.path() + "/missing"));
+  EXPECT_FALSE(shell::has_gpu(dir.path()));
+  dir.write("card0", "");
+  EXPECT_FALSE(shell::has_gpu(dir.path()));
+  dir.write("renderD128", "");
+  EXPECT_TRUE(shell::has_gpu(dir.path()));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kSettings = "org.freedesktop.portal.Settings";
 constexpr const char* kAppearance = "org.freedesktop.appearance";
 constexpr const char* kColorScheme = "color-scheme";
-// Long enough for a running portal, short enough not to be felt at start-up.
-constexpr int kPortalTimeoutMs = 300;
+// Nothing waits for the answer, so a portal that is still starting is given time.
+constexpr int kPortalTimeoutMs = 5000;
 
 enum ColorScheme : guint32 { kNoPreference = 0, kPreferDark = 1, kPreferLight = 2 };
 
@@ -48,31 +48,52 @@ void on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
   g_variant_unref(value);
 }
 
-GVariant* call_portal(GDBusConnection* bus, const char* method) {
-  return g_dbus_connection_call_sync(bus, kPortal, kPortalPath, kSettings, method,
-                                     g_variant_new("(ss)", kAppearance, kColorScheme), nullptr,
-                                     G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs, nullptr, nullptr);
+void subscribe(GDBusConnection* bus) {
+  g_dbus_connection_signal_subscribe(bus, kPortal, kSettings, "SettingChanged", kPortalPath, kAppearance,
+                                     G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, nullptr, nullptr);
+}
+
+void call_portal(GDBusConnection* bus, const char* method, GAsyncReadyCallback done) {
+  g_dbus_connection_call(bus, kPortal, kPortalPath, kSettings, method, g_variant_new("(ss)", kAppearance, kColorScheme),
+                         nullptr, G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs, nullptr, done, nullptr);
+}
+
+// Applies the answer; says whether there was one.
+bool take_answer(GObject* bus, GAsyncResult* result) {
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+  if (reply == nullptr) return false;
+  GVariant* value = g_variant_get_child_value(reply, 0);
+  guint32 scheme = kNoPreference;
+  if (read_scheme(value, scheme)) apply(scheme);
+  g_variant_unref(value);
+  g_variant_unref(reply);
+  return true;
+}
+
+void on_read(GObject* bus, GAsyncResult* result, gpointer) {
+  take_answer(bus, result);
+}
+
+void on_read_one(GObject* bus, GAsyncResult* result, gpointer) {
+  // ReadOne is the current method; older portals only know Read.
+  if (!take_answer(bus, result)) call_portal(G_DBUS_CONNECTION(bus), "Read", on_read);
+}
+
+void on_bus(GObject*, GAsyncResult* result, gpointer) {
+  // The connection stays open for the signal, for the life of the process.
+  GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+  if (bus == nullptr) return;
+  subscribe(bus);
+  call_portal(bus, "ReadOne", on_read_one);
 }
 
 }  // namespace
 
 void follow_desktop_color_scheme() {
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &gtk_own_preference, nullptr);
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus == nullptr) return;
-  // ReadOne is the current method; older portals only know Read.
-  GVariant* reply = call_portal(bus, "ReadOne");
-  if (reply == nullptr) reply = call_portal(bus, "Read");
-  if (reply != nullptr) {
-    GVariant* value = g_variant_get_child_value(reply, 0);
-    guint32 scheme = kNoPreference;
-    if (read_scheme(value, scheme)) apply(scheme);
-    g_variant_unref(value);
-    g_variant_unref(reply);
-  }
-  g_dbus_connection_signal_subscribe(bus, kPortal, kSettings, "SettingChanged", kPortalPath, kAppearance,
-                                     G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, nullptr, nullptr);
-  // The connection stays open for the signal, for the life of the process.
+  // Asked without waiting: the first window opens meanwhile and follows the
+  // answer when it arrives.
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, nullptr);
 }
 
 }  // namespace shell

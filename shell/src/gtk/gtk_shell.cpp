@@ -5,6 +5,7 @@
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
+#include "../rendering.hpp"
 #include "../shell_scripts.hpp"
 #include "file_dialog.hpp"
 #include "download_saver.hpp"
@@ -21,7 +22,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
     : config_(std::move(config)),
       policy_(std::move(policy)),
       handlers_(std::move(handlers)),
-      engine_(make_web_engine(config_.identifier)),
+      engine_(make_web_engine(config_.identifier, !has_gpu())),
       scripts_{config_.script_api ? shell_script("/api.js") : std::string_view(),
                config_.script_api ? shell_script("/bridge.js") : std::string_view(),
                config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {
@@ -61,7 +62,10 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
       },
       [this](WebWindow& window, std::string_view event, const json& payload) { emit(event, payload, window.label()); },
   };
-  auto window = std::make_unique<WebWindow>(engine_, options, scripts_, std::move(hooks));
+  // Every page is of the one application origin, so all windows share one
+  // web process: a further window costs a page, not a process.
+  WebKitWebView* related = windows_.empty() ? nullptr : windows_.begin()->second->view();
+  auto window = std::make_unique<WebWindow>(engine_, related, options, scripts_, std::move(hooks));
   WebWindow& created = *window;
   windows_.emplace(options.label, std::move(window));
   created.present(activation_token);

@@ -4,7 +4,7 @@
 
 namespace shell {
 
-WebEngine make_web_engine(const std::string& identifier) {
+WebEngine make_web_engine(const std::string& identifier, bool software_only) {
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
   WebEngine engine;
@@ -13,11 +13,18 @@ WebEngine make_web_engine(const std::string& identifier) {
   g_free(cache_dir);
 
   engine.context = webkit_web_context_new();
+  // Local documents only: no memory is spent caching pages of the web.
+  webkit_web_context_set_cache_model(engine.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(engine.context);
   for (std::string_view scheme : {kPageScheme, kFileScheme}) {
     const std::string name(scheme);
     webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+  }
+
+  engine.settings = webkit_settings_new();
+  if (software_only) {
+    webkit_settings_set_hardware_acceleration_policy(engine.settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   return engine;
 }

@@ -7,12 +7,15 @@
 namespace shell {
 
 // The engine state shared by every window: one context for the page and file
-// schemes, and one network session whose data lives in the user's folders.
+// schemes, one network session whose data lives in the user's folders, and
+// one set of page settings.
 struct WebEngine {
   WebKitWebContext* context = nullptr;
   WebKitNetworkSession* session = nullptr;
+  WebKitSettings* settings = nullptr;
 };
 
-WebEngine make_web_engine(const std::string& identifier);
+// `software_only`: no GPU can be reached, so pages are composited without GL.
+WebEngine make_web_engine(const std::string& identifier, bool software_only);
 
 }  // namespace shell

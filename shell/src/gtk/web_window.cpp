@@ -28,8 +28,8 @@ void add_script(WebKitUserContentManager* content, std::string_view source, cons
 
 }  // namespace
 
-WebWindow::WebWindow(const WebEngine& engine, const WindowOptions& options, const PageScripts& scripts,
-                     WindowHooks hooks)
+WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options,
+                     const PageScripts& scripts, WindowHooks hooks)
     : label_(options.label), hooks_(std::move(hooks)) {
   content_ = webkit_user_content_manager_new();
   if (!scripts.api.empty()) add_script(content_, scripts.api, nullptr);
@@ -39,8 +39,13 @@ WebWindow::WebWindow(const WebEngine& engine, const WindowOptions& options, cons
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::shell", G_CALLBACK(on_script_message), this);
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "network-session",
-                                       engine.session, "user-content-manager", content_, nullptr));
+  // A related view brings its context and session along.
+  view_ = WEBKIT_WEB_VIEW(related != nullptr
+                              ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", engine.settings,
+                                             "user-content-manager", content_, nullptr)
+                              : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "network-session",
+                                             engine.session, "settings", engine.settings, "user-content-manager",
+                                             content_, nullptr));
   guard_navigation(view_, [this](const std::string& uri) { hooks_.on_external_link(uri); });
 
   window_ = GTK_WINDOW(gtk_window_new());

@@ -44,10 +44,11 @@ struct PageScripts {
 };
 
 // A top-level window hosting one web view, whose pages of the application's
-// origin get the script API and the window's initialization script.
+// origin get the script API and the window's initialization script. Given a
+// `related` view, it shares that view's web process.
 class WebWindow {
  public:
-  WebWindow(const WebEngine& engine, const WindowOptions& options, const PageScripts& scripts,
+  WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options, const PageScripts& scripts,
             WindowHooks hooks);
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
