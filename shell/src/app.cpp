@@ -1,22 +1,37 @@
 #include "shell/app.hpp"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <optional>
 
-#include <gtk/gtk.h>
-
 #include "access_policy.hpp"
 #include "config.hpp"
-#include "rendering.hpp"
-#include "gtk/app_icon.hpp"
-#include "gtk/color_scheme.hpp"
-#include "gtk/forwarding_server.hpp"
-#include "gtk/gtk_shell.hpp"
-#include "gtk/launch_backend.hpp"
-#include "gtk/single_instance.hpp"
+#include "single_instance.hpp"
+#include "toolkit.hpp"
+
+// Linked in by programs that want the windows' half from the start; any
+// other program loads it from the module installed with it.
+extern "C" shell::Toolkit* shell_start_toolkit(shell::ToolkitStart*, shell::Error*) __attribute__((weak));
 
 namespace shell {
 namespace {
+
+// Found through the program's own run path, beside it in a build and in its
+// private library folder once installed.
+constexpr const char* kToolkitModule = "libshell-toolkit.so";
+
+using StartToolkit = Toolkit* (*)(ToolkitStart*, Error*);
+
+// Null, with `error` set, when the module cannot be loaded.
+StartToolkit toolkit_entry(Error& error) {
+  if (shell_start_toolkit != nullptr) return &shell_start_toolkit;
+  // Kept for the life of the process: its code runs until the process ends.
+  void* module = dlopen(kToolkitModule, RTLD_NOW | RTLD_LOCAL);
+  void* entry = module != nullptr ? dlsym(module, "shell_start_toolkit") : nullptr;
+  if (entry == nullptr) error = Error{std::string("the windows' module could not be loaded: ") + dlerror()};
+  return reinterpret_cast<StartToolkit>(entry);
+}
 
 // The running instance's socket, or none when this launch runs on its own. A
 // launch handed over to the running instance ends the process here. A launch
@@ -39,9 +54,8 @@ std::optional<int> claim_single_instance(const Config& config) {
 }  // namespace
 
 struct App::Impl {
-  std::shared_ptr<GtkShell> shell;
+  std::unique_ptr<Toolkit> toolkit;
   SetupHandler setup;
-  std::unique_ptr<ForwardingServer> forwarding;
 };
 
 Builder& Builder::single_instance(SecondLaunchHandler on_second_launch) {
@@ -70,38 +84,28 @@ Result<App> Builder::start(const AppContext& context) {
   auto policy = AccessPolicy::parse(context.capabilities);
   if (!policy) return policy.error();
 
-  // Before the display is opened: a launch that is handed over needs none and
-  // ends quickly.
+  // Before the toolkit is loaded or a display opened: a launch that is handed
+  // over needs neither and ends quickly.
   std::optional<int> listening;
   if (on_second_launch_) listening = claim_single_instance(config.value());
 
-  // GTK reads its renderer's name once, at the first window. Without a GPU
-  // its GL renderer would rasterise in software; cairo draws the same for
-  // less. A renderer the user names stays in force.
-  if (!has_gpu()) g_setenv("GSK_RENDERER", "cairo", FALSE);
-  if (!gtk_init_check()) return Error{"no display could be opened"};
-  follow_desktop_color_scheme();
-  if (auto icon = use_application_icon(context.icon_theme, config.value().identifier); !icon) return icon.error();
-
-  auto shell = std::make_shared<GtkShell>(std::move(config).value(), std::move(policy).value(), context.pages,
-                                          ShellHandlers{std::move(dispatch_), dialogs_});
-  std::unique_ptr<ForwardingServer> forwarding;
-  if (listening) {
-    forwarding = std::make_unique<ForwardingServer>(
-        *listening, [shell, handler = std::move(on_second_launch_)](LaunchMessage launch) {
-          Handle launch_shell(std::make_shared<LaunchBackend>(shell, std::move(launch.activation_token)));
-          handler(std::move(launch_shell), std::move(launch.arguments), std::move(launch.working_directory));
-        });
-  }
-  return App(std::make_shared<App::Impl>(App::Impl{std::move(shell), std::move(on_setup_), std::move(forwarding)}));
+  Error error;
+  StartToolkit entry = toolkit_entry(error);
+  if (entry == nullptr) return error;
+  ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.pages, context.icon_theme,
+                     std::move(dispatch_), dialogs_, listening, std::move(on_second_launch_)};
+  std::unique_ptr<Toolkit> toolkit(entry(&start, &error));
+  if (toolkit == nullptr) return error;
+  return App(std::make_shared<App::Impl>(App::Impl{std::move(toolkit), std::move(on_setup_)}));
 }
 
 Handle App::handle() const {
-  return Handle(impl_->shell);
+  return impl_->toolkit->handle();
 }
 
 void App::run() {
-  impl_->shell->run(impl_->setup);
+  impl_->toolkit->run(impl_->setup);
+  std::abort();  // never reached: run() ends the process
 }
 
 }  // namespace shell

@@ -27,6 +27,11 @@ prefix="$work/prefix"
 
 check "cmake --install" cmake --install "$build_dir" --prefix "$prefix"
 check "the program" test -x "$prefix/bin/vellix"
+check "the windows' module" test -f "$prefix/lib/vellix/libshell-toolkit.so"
+# Without a display the program gets as far as opening one, which only the
+# module it loads from its own folder does.
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work" "$prefix/bin/vellix" > "$work/no-display" 2>&1 || true
+check "the installed program loads its module" grep -q "no display could be opened" "$work/no-display"
 for size in 16 24 32 48 64 256; do
   check "icon ${size}x${size}" test -s "$prefix/share/icons/hicolor/${size}x${size}/apps/$identifier.png"
 done
@@ -50,7 +55,7 @@ check "package version" sh -c "dpkg-deb -f '$deb' Version | grep -qx '$version'"
 check "depends on GTK 4" sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libgtk-4-1'"
 check "depends on WebKitGTK 6.0" sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libwebkitgtk-6.0-4'"
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
-for file in ./usr/bin/vellix "./usr/share/applications/$identifier.desktop" \
+for file in ./usr/bin/vellix ./usr/lib/vellix/libshell-toolkit.so "./usr/share/applications/$identifier.desktop" \
             "./usr/share/metainfo/$identifier.metainfo.xml" \
             "./usr/share/icons/hicolor/256x256/apps/$identifier.png"; do
   check "the package holds $file" grep -qx "$file" "$work/contents"

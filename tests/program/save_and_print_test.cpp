@@ -167,7 +167,8 @@ TEST_F(ViewerButtons, PrintOpensThePrintDialog) {
   ASSERT_TRUE(dialog) << vellix->standard_error();
   EXPECT_GT(dialog->width, 300);
   xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Escape"});
-  EXPECT_TRUE(still_shows_the_document());
+  // Drawn again once the dialog is gone.
+  EXPECT_TRUE(support::wait_until([&] { return still_shows_the_document(); }, 10s));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <glib.h>
 
 #include "../fatal.hpp"
-#include "unix_socket.hpp"
+#include "../unix_socket.hpp"
 
 namespace shell {
 namespace {
@@ -35,33 +35,7 @@ bool peer_has_gone(int fd) {
   return poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLERR)) != 0;
 }
 
-Error failed(const std::string& path, const char* what) {
-  return Error{path + ": " + what + ": " + std::strerror(errno)};
-}
-
 }  // namespace
-
-Result<int> listen_for_launches(const std::string& path) {
-  auto address = unix_address(path);
-  if (!address) return address.error();
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) return failed(path, "cannot remove the old socket");
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return failed(path, "socket");
-  Result<void> ready;
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0) {
-    ready = failed(path, "bind");
-  } else if (chmod(path.c_str(), 0600) != 0) {
-    // The folder already keeps others out; this only narrows it further.
-    ready = failed(path, "chmod");
-  } else if (listen(fd, SOMAXCONN) != 0) {
-    ready = failed(path, "listen");
-  }
-  if (!ready) {
-    close(fd);
-    return ready.error();
-  }
-  return fd;
-}
 
 struct ForwardingServer::Connection {
   ForwardingServer* server = nullptr;
@@ -154,11 +128,11 @@ bool ForwardingServer::read_from(Connection& connection) {
     g_source_remove(connection.timer);
     connection.timer = 0;
     // A launcher that has closed its end gave up waiting and shows its
-    // document itself; opening it here too would show it twice.
-    if (reading.status == FrameStatus::kComplete && !peer_has_gone(connection.fd)) {
-      on_launch_(std::move(reading.message));
-    }
+    // document itself; opening it here too would show it twice. One that
+    // waits is answered first, so that it ends while its window is made.
+    const bool take = reading.status == FrameStatus::kComplete && !peer_has_gone(connection.fd);
     (void)send(connection.fd, &kAnswer, 1, MSG_NOSIGNAL);
+    if (take) on_launch_(std::move(reading.message));
     return false;
   }
 }

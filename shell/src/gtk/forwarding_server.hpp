@@ -10,14 +10,10 @@
 
 namespace shell {
 
-// Listens at `path` for later launches, first removing the socket that a dead
-// predecessor left there; for the holder of the instance lock only.
-Result<int> listen_for_launches(const std::string& path);
-
 // Serves the running instance's socket from the default main context. Each
 // connection is read without blocking, on its own, so a silent or broken peer
 // holds up neither the windows nor other launches; only peers of this user are
-// heard. A whole message is handed on, then answered with one byte.
+// heard. A whole message is answered with one byte, then handed on.
 class ForwardingServer {
  public:
   using OnLaunch = std::function<void(LaunchMessage launch)>;

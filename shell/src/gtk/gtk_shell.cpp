@@ -5,7 +5,6 @@
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
-#include "../rendering.hpp"
 #include "../shell_scripts.hpp"
 #include "file_dialog.hpp"
 #include "download_saver.hpp"
@@ -18,11 +17,12 @@ namespace shell {
 
 using nlohmann::json;
 
-GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers)
+GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers,
+                   bool software_only)
     : config_(std::move(config)),
       policy_(std::move(policy)),
       handlers_(std::move(handlers)),
-      engine_(make_web_engine(config_.identifier, !has_gpu())),
+      engine_(make_web_engine(config_.identifier, software_only)),
       scripts_{config_.script_api ? shell_script("/api.js") : std::string_view(),
                config_.script_api ? shell_script("/bridge.js") : std::string_view(),
                config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {

@@ -28,7 +28,9 @@ struct ShellHandlers {
 // application's schemes and carries page calls to the program.
 class GtkShell final : public Backend, public std::enable_shared_from_this<GtkShell> {
  public:
-  GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers);
+  // `software_only`: no GPU can be reached.
+  GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers,
+           bool software_only);
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 

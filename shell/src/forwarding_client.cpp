@@ -23,8 +23,8 @@ bool send_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// An instance that is alive answers as soon as the program's handler has
-// returned, which is quick; one that is stopped (suspended from a terminal,
+// An instance that is alive answers as soon as it has read the whole
+// message, before it acts on it; one that is stopped (suspended from a terminal,
 // say) or hung never would, and every launch after it would hang too.
 constexpr auto kAnswerLimit = std::chrono::seconds(10);
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "../launch_message.hpp"
+#include "launch_message.hpp"
 #include "forwarding_client.hpp"
-#include "forwarding_server.hpp"
 #include "instance_folder.hpp"
 #include "instance_lock.hpp"
+#include "unix_socket.hpp"
 #include "shell/process.hpp"
 
 namespace shell {

@@ -1,0 +1,67 @@
+// The windows' half of the shell, started from its one entry point.
+#include <gtk/gtk.h>
+
+#include "../fatal.hpp"
+#include "../rendering.hpp"
+#include "../toolkit.hpp"
+#include "app_icon.hpp"
+#include "color_scheme.hpp"
+#include "forwarding_server.hpp"
+#include "gtk_shell.hpp"
+#include "launch_backend.hpp"
+
+namespace shell {
+namespace {
+
+class GtkToolkit final : public Toolkit {
+ public:
+  GtkToolkit(std::shared_ptr<GtkShell> shell, std::unique_ptr<ForwardingServer> forwarding)
+      : shell_(std::move(shell)), forwarding_(std::move(forwarding)) {}
+
+  Handle handle() override { return Handle(shell_); }
+  [[noreturn]] void run(const SetupHandler& setup) override { shell_->run(setup); }
+
+ private:
+  std::shared_ptr<GtkShell> shell_;
+  std::unique_ptr<ForwardingServer> forwarding_;
+};
+
+Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
+  // GTK reads its renderer's name once, at the first window. Without a GPU
+  // its GL renderer would rasterise in software; cairo draws the same for
+  // less. A renderer the user names stays in force.
+  const bool software_only = !has_gpu();
+  if (software_only) g_setenv("GSK_RENDERER", "cairo", FALSE);
+  if (!gtk_init_check()) return Error{"no display could be opened"};
+  follow_desktop_color_scheme();
+  if (auto icon = use_application_icon(start.icon_theme, start.config.identifier); !icon) return icon.error();
+
+  auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), start.pages,
+                                          ShellHandlers{std::move(start.commands), start.dialogs}, software_only);
+  std::unique_ptr<ForwardingServer> forwarding;
+  if (start.listening_socket) {
+    forwarding = std::make_unique<ForwardingServer>(
+        *start.listening_socket, [shell, handler = std::move(start.on_second_launch)](LaunchMessage launch) {
+          Handle launch_shell(std::make_shared<LaunchBackend>(shell, std::move(launch.activation_token)));
+          handler(std::move(launch_shell), std::move(launch.arguments), std::move(launch.working_directory));
+        });
+  }
+  return std::unique_ptr<Toolkit>(std::make_unique<GtkToolkit>(std::move(shell), std::move(forwarding)));
+}
+
+}  // namespace
+}  // namespace shell
+
+extern "C" shell::Toolkit* shell_start_toolkit(shell::ToolkitStart* start, shell::Error* error) {
+  shell::Toolkit* started = nullptr;
+  // Nothing thrown may cross into the program, which may have been built apart.
+  shell::guard_callback([&] {
+    auto toolkit = shell::start_toolkit(*start);
+    if (toolkit) {
+      started = toolkit.value().release();
+    } else {
+      *error = toolkit.error();
+    }
+  });
+  return started;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "access_policy.hpp"
+#include "config.hpp"
+#include "shell/app.hpp"
+
+namespace shell {
+
+// What the half of the shell that shows windows starts from.
+struct ToolkitStart {
+  Config config;
+  AccessPolicy policy;
+  std::span<const EmbeddedFile> pages;
+  std::string_view icon_theme;
+  CommandHandler commands;
+  bool dialogs = false;
+  // Set when this launch is the running instance: later launches arrive here.
+  std::optional<int> listening_socket;
+  SecondLaunchHandler on_second_launch;
+};
+
+// The windows' half, started: the display is open and the engine is ready.
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+  virtual Handle handle() = 0;
+  [[noreturn]] virtual void run(const SetupHandler& setup) = 0;
+};
+
+}  // namespace shell
+
+// The one entry point of the windows' half: the started toolkit, or null with
+// `error` set. A launch handed over to the running instance never loads it.
+extern "C" shell::Toolkit* shell_start_toolkit(shell::ToolkitStart* start, shell::Error* error);
