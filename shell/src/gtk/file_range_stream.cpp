@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "../stage_times.hpp"
+
 namespace {
 
 struct FileRangeStream {
@@ -46,6 +48,7 @@ gssize file_range_stream_read(GInputStream* stream, void* buffer, gsize count, G
   if (got == 0) self->remaining = 0;
   self->offset += static_cast<std::uint64_t>(got);
   self->remaining -= static_cast<std::uint64_t>(got);
+  if (self->remaining == 0) shell::mark_stage("file-served");
   return got;
 }
 

@@ -11,6 +11,7 @@
 #include "../fatal.hpp"
 #include "../file_request.hpp"
 #include "../origin.hpp"
+#include "../stage_times.hpp"
 #include "download_saver.hpp"
 #include "file_range_stream.hpp"
 #include "scheme_response.hpp"
@@ -49,6 +50,7 @@ void refuse(WebKitURISchemeRequest* request, int status, const char* reason) {
 }
 
 void serve_file(WebKitURISchemeRequest* request, const Config& config) {
+  mark_stage("file-requested");
   if (!asked_by_app(request)) return refuse(request, 403, "Forbidden");
   std::optional<std::string> path = file_url_path(webkit_uri_scheme_request_get_uri(request));
   if (!path) return refuse(request, 400, "Bad Request");

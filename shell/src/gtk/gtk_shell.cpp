@@ -6,6 +6,7 @@
 #include "../fatal.hpp"
 #include "../origin.hpp"
 #include "../shell_scripts.hpp"
+#include "../stage_times.hpp"
 #include "file_dialog.hpp"
 #include "download_saver.hpp"
 #include "file_scheme.hpp"
@@ -146,6 +147,7 @@ void GtkShell::run(const SetupHandler& setup) {
 }
 
 void GtkShell::on_message(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply) {
+  mark_stage("call-received");
   auto answer = [reply](bool ok, json value) {
     reply->send(json{{"ok", ok}, {ok ? "value" : "error", std::move(value)}}.dump(
         -1, ' ', false, json::error_handler_t::replace));
@@ -169,6 +171,7 @@ void GtkShell::on_message(WebWindow& window, const std::string& message, std::sh
     return;
   }
   const bool handled = handlers_.commands && handlers_.commands(call);
+  if (handled) mark_stage("command-handled");
   if (!handled && !call.answered()) call.reject("unknown command \"" + command + "\"");
 }
 

@@ -3,6 +3,7 @@
 
 #include "../fatal.hpp"
 #include "../rendering.hpp"
+#include "../stage_times.hpp"
 #include "../toolkit.hpp"
 #include "app_icon.hpp"
 #include "color_scheme.hpp"
@@ -27,12 +28,14 @@ class GtkToolkit final : public Toolkit {
 };
 
 Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
+  mark_stage("toolkit-started");
   // GTK reads its renderer's name once, at the first window. Without a GPU
   // its GL renderer would rasterise in software; cairo draws the same for
   // less. A renderer the user names stays in force.
   const bool software_only = !has_gpu();
   if (software_only) g_setenv("GSK_RENDERER", "cairo", FALSE);
   if (!gtk_init_check()) return Error{"no display could be opened"};
+  mark_stage("gtk-initialised");
   follow_desktop_color_scheme();
   if (auto icon = use_application_icon(start.icon_theme, start.config.identifier); !icon) return icon.error();
 

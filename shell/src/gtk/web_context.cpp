@@ -1,6 +1,7 @@
 #include "web_context.hpp"
 
 #include "../origin.hpp"
+#include "../stage_times.hpp"
 
 namespace shell {
 
@@ -26,6 +27,8 @@ WebEngine make_web_engine(const std::string& identifier, bool software_only) {
   if (software_only) {
     webkit_settings_set_hardware_acceleration_policy(engine.settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+  watch_web_processes(engine.context);
+  mark_stage("web-context-made");
   return engine;
 }
 

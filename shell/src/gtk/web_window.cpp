@@ -2,6 +2,7 @@
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
+#include "../stage_times.hpp"
 #include "drop_target.hpp"
 #include "navigation_policy.hpp"
 
@@ -46,6 +47,7 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
                               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "network-session",
                                              engine.session, "settings", engine.settings, "user-content-manager",
                                              content_, nullptr));
+  watch_page_loads(view_);
   guard_navigation(view_, [this](const std::string& uri) { hooks_.on_external_link(uri); });
 
   window_ = GTK_WINDOW(gtk_window_new());
