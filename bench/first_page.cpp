@@ -1,15 +1,24 @@
-// Times a viewer from launch until its window shows page 1 of the sample PDF,
-// and weighs the memory of all its processes once it does.
-//   first_page <runs> <title part> <program> [arguments...]
+// Times a viewer from launch until its window shows the block of page 1 of a
+// sample PDF, and weighs the memory of all its processes a few seconds later.
+//   first_page [--stages] <runs> <title part> <program> [arguments...]
+// Prints one line a figure, "<figure> <median> <min> <max>" over the runs:
+//   page-1  ms from exec until a screenshot of the window shows the block
+//   pss     MiB of proportional resident memory of the viewer's process group
+// With --stages the viewer is a build that writes "stage <name> <ms>" lines
+// (VELLIX_STAGE_TIMES), in ms since the kernel started it; each stage is
+// printed as "stage:<name>", and the screenshot's sight of page 1 as
+// "stage:first-paint", on the same clock.
 // Run it on a private display (tests/support/run-in-session.sh).
 
 #include <dirent.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +32,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Enough of the block to tell that the page is drawn, at any viewer's zoom.
+constexpr std::size_t kDrawnPixels = 20000;
+
+std::vector<std::string> stat_fields(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The command name may hold spaces; the fields after it start at the third.
+  const std::size_t close = line.rfind(')');
+  std::vector<std::string> fields{"", ""};
+  if (close == std::string::npos) return {};
+  std::istringstream rest(line.substr(close + 2));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
 // Proportional resident memory of every process in the group, in KiB: pages
 // shared between the processes count once in all.
 long group_pss_kib(pid_t group) {
@@ -31,17 +56,8 @@ long group_pss_kib(pid_t group) {
   while (dirent* entry = readdir(proc)) {
     const std::string pid = entry->d_name;
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(line.substr(close + 2));
-    std::string state;
-    long ppid = 0;
-    long pgrp = 0;
-    fields >> state >> ppid >> pgrp;
-    if (pgrp != group) continue;
+    const std::vector<std::string> fields = stat_fields(pid);
+    if (fields.size() < 5 || std::stol(fields[4]) != group) continue;
     std::ifstream rollup("/proc/" + pid + "/smaps_rollup");
     for (std::string row; std::getline(rollup, row);) {
       if (row.rfind("Pss:", 0) == 0) total += std::stol(row.substr(4));
@@ -51,51 +67,90 @@ long group_pss_kib(pid_t group) {
   return total;
 }
 
-double median(std::vector<double> values) {
+double boot_clock_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// When the kernel started `pid`, on the boot-time clock: the base of the
+// stage times that the viewer writes.
+double start_ms(pid_t pid) {
+  const std::vector<std::string> fields = stat_fields(std::to_string(pid));
+  if (fields.size() < 23) return 0;
+  return std::stod(fields[21]) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void print(const std::string& figure, std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const std::size_t middle = values.size() / 2;
+  const double median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  std::printf("%s %.1f %.1f %.1f\n", figure.c_str(), median, values.front(), values.back());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: first_page <runs> <title part> <program> [arguments...]\n");
+  const bool stages = argc > 1 && std::string(argv[1]) == "--stages";
+  if (argc < 4 + (stages ? 1 : 0)) {
+    std::fprintf(stderr, "usage: first_page [--stages] <runs> <title part> <program> [arguments...]\n");
     return 2;
   }
-  const int runs = std::stoi(argv[1]);
-  const std::string title_part = argv[2];
-  const std::vector<std::string> command(argv + 3, argv + argc);
+  char** args = argv + (stages ? 2 : 1);
+  const int runs = std::stoi(args[0]);
+  const std::string title_part = args[1];
+  const std::vector<std::string> command(args + 2, argv + argc);
   support::Display display;
-  std::vector<double> shown_ms;
   std::vector<double> drawn_ms;
-  std::vector<double> rss_mib;
+  std::vector<double> pss_mib;
+  std::map<std::string, std::vector<double>> stage_ms;
   for (int run = 0; run < runs; ++run) {
     const auto start = Clock::now();
     support::Process viewer({command, {}, {}});
+    const double started = start_ms(viewer.pid());
     std::optional<support::WindowInfo> window;
-    double shown = -1;
-    const bool drawn = support::wait_until(
-        [&] {
-          if (!window) {
-            for (const auto& candidate : display.windows()) {
-              if (candidate.title.find(title_part) != std::string::npos) window = candidate;
-            }
-            if (!window) return false;
-            shown = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-          }
-          return display.capture(*window).count(support::kSampleColour) > 20000;
-        },
-        std::chrono::seconds(30));
-    if (!drawn) {
-      std::fprintf(stderr, "run %d: page 1 was not drawn\n%s", run, viewer.standard_error().c_str());
+    Clock::time_point seen;
+    double seen_boot = 0;
+    const auto deadline = start + std::chrono::minutes(2);
+    while (true) {
+      if (Clock::now() > deadline || !viewer.running()) {
+        std::fprintf(stderr, "run %d: page 1 was not drawn\n%s", run, viewer.standard_error().c_str());
+        return 1;
+      }
+      if (!window) {
+        for (const auto& candidate : display.windows()) {
+          if (candidate.title.find(title_part) != std::string::npos) window = candidate;
+        }
+      }
+      // The time before the screenshot is asked for: the page was drawn
+      // between the one before and this one.
+      seen = Clock::now();
+      seen_boot = boot_clock_ms();
+      if (window && display.capture(*window).count(support::kSampleColour) > kDrawnPixels) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    drawn_ms.push_back(std::chrono::duration<double, std::milli>(seen - start).count());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    pss_mib.push_back(static_cast<double>(group_pss_kib(viewer.pid())) / 1024.0);
+    if (stages) {
+      std::istringstream lines(viewer.standard_error());
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string tag, name;
+        double ms = 0;
+        if (words >> tag >> name >> ms && tag == "stage") stage_ms[name].push_back(ms);
+      }
+      stage_ms["first-paint"].push_back(seen_boot - started);
+    }
+  }
+  print("page-1", drawn_ms);
+  print("pss", pss_mib);
+  for (const auto& [name, values] : stage_ms) {
+    if (values.size() != static_cast<std::size_t>(runs)) {
+      std::fprintf(stderr, "stage %s was reached in %zu of %d runs\n", name.c_str(), values.size(), runs);
       return 1;
     }
-    drawn_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    shown_ms.push_back(shown);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    rss_mib.push_back(static_cast<double>(group_pss_kib(viewer.pid())) / 1024.0);
+    print("stage:" + name, values);
   }
-  std::printf("%.0f %.0f %.1f\n", median(shown_ms), median(drawn_ms), median(rss_mib));
   return 0;
 }
