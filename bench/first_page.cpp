@@ -10,11 +10,9 @@
 // "stage:first-paint", on the same clock.
 // Run it on a private display (tests/support/run-in-session.sh).
 
-#include <dirent.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "figures.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "x11.hpp"
@@ -31,41 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Enough of the block to tell that the page is drawn, at any viewer's zoom.
-constexpr std::size_t kDrawnPixels = 20000;
-
-std::vector<std::string> stat_fields(const std::string& pid) {
-  std::ifstream stat("/proc/" + pid + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The command name may hold spaces; the fields after it start at the third.
-  const std::size_t close = line.rfind(')');
-  std::vector<std::string> fields{"", ""};
-  if (close == std::string::npos) return {};
-  std::istringstream rest(line.substr(close + 2));
-  for (std::string field; rest >> field;) fields.push_back(field);
-  return fields;
-}
-
-// Proportional resident memory of every process in the group, in KiB: pages
-// shared between the processes count once in all.
-long group_pss_kib(pid_t group) {
-  long total = 0;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = readdir(proc)) {
-    const std::string pid = entry->d_name;
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::vector<std::string> fields = stat_fields(pid);
-    if (fields.size() < 5 || std::stol(fields[4]) != group) continue;
-    std::ifstream rollup("/proc/" + pid + "/smaps_rollup");
-    for (std::string row; std::getline(rollup, row);) {
-      if (row.rfind("Pss:", 0) == 0) total += std::stol(row.substr(4));
-    }
-  }
-  closedir(proc);
-  return total;
-}
 
 double boot_clock_ms() {
   timespec now{};
@@ -76,16 +40,16 @@ double boot_clock_ms() {
 // When the kernel started `pid`, on the boot-time clock: the base of the
 // stage times that the viewer writes.
 double start_ms(pid_t pid) {
-  const std::vector<std::string> fields = stat_fields(std::to_string(pid));
-  if (fields.size() < 23) return 0;
-  return std::stod(fields[21]) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-void print(const std::string& figure, std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  const double median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-  std::printf("%s %.1f %.1f %.1f\n", figure.c_str(), median, values.front(), values.back());
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The command name may hold spaces; the start time is the 20th field after it.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  for (int skipped = 0; skipped < 19; ++skipped) fields >> field;
+  double ticks = 0;
+  fields >> ticks;
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace
@@ -126,12 +90,12 @@ int main(int argc, char** argv) {
       // between the one before and this one.
       seen = Clock::now();
       seen_boot = boot_clock_ms();
-      if (window && display.capture(*window).count(support::kSampleColour) > kDrawnPixels) break;
+      if (window && bench::page_drawn(display, *window)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     drawn_ms.push_back(std::chrono::duration<double, std::milli>(seen - start).count());
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    pss_mib.push_back(static_cast<double>(group_pss_kib(viewer.pid())) / 1024.0);
+    pss_mib.push_back(bench::group_pss_mib(viewer.pid()));
     if (stages) {
       std::istringstream lines(viewer.standard_error());
       for (std::string line; std::getline(lines, line);) {
@@ -143,14 +107,14 @@ int main(int argc, char** argv) {
       stage_ms["first-paint"].push_back(seen_boot - started);
     }
   }
-  print("page-1", drawn_ms);
-  print("pss", pss_mib);
+  bench::print_figure("page-1", drawn_ms);
+  bench::print_figure("pss", pss_mib);
   for (const auto& [name, values] : stage_ms) {
     if (values.size() != static_cast<std::size_t>(runs)) {
       std::fprintf(stderr, "stage %s was reached in %zu of %d runs\n", name.c_str(), values.size(), runs);
       return 1;
     }
-    print("stage:" + name, values);
+    bench::print_figure("stage:" + name, values);
   }
   return 0;
 }

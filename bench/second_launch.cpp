@@ -1,21 +1,33 @@
-// Times a later launch handed over to a running instance: until the later
-// process has ended, and until the instance shows its window and document;
-// beside it, a launch that starts a fresh instance, until its window shows.
-//   second_launch <runs>
+// A running instance: launches that start one, later launches handed over to
+// it, and its memory as later launches open more windows.
+//   second_launch <runs> [<file.pdf>]
+// Every launch opens a copy of the file, named for the launch, or of the
+// sample PDF. Prints one line a figure, "<figure> <median> <min> <max>" over
+// the runs, times in ms from exec and memory in MiB:
+//   fresh-window, fresh-document   a launch that starts a fresh instance: a
+//                                  window of the program is mapped, and it is
+//                                  titled with the document
+//   later-ended, later-cpu         a later launch: its process has ended, and
+//                                  the CPU time it took
+//   later-window, later-document,  the running instance maps the later
+//   later-drawn                    launch's window, titles it, and shows page 1
+//   pss-1-window, pss-5-windows,   the instance's process group, a few
+//   pss-10-windows                 seconds after its last window shows page 1
 // Run it on a private display (tests/support/run-in-session.sh).
 
-#include <X11/Xlib.h>
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "figures.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "x11.hpp"
@@ -23,11 +35,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -43,7 +50,7 @@ std::size_t program_windows(support::Display& display) {
 
 // Polls finely: the figures are tens of milliseconds.
 template <class Condition>
-bool poll_until(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+bool poll_until(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
   const auto deadline = Clock::now() + timeout;
   while (!condition()) {
     if (Clock::now() > deadline) return false;
@@ -63,6 +70,25 @@ double children_cpu_ms() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The documents the launches open, each of its own name.
+class Documents {
+ public:
+  explicit Documents(const char* source) {
+    if (source == nullptr) return;
+    std::ifstream in(source, std::ios::binary);
+    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes_.empty()) throw std::runtime_error(std::string("cannot read ") + source);
+  }
+
+  std::string make(const std::string& name) const {
+    return bytes_.empty() ? support::make_sample_pdf(dir_, name) : dir_.write(name, bytes_);
+  }
+
+ private:
+  support::TempDir dir_;
+  std::string bytes_;
+};
+
 support::Process launch(const std::string& pdf) {
   return support::Process({{support::vellix_binary(), pdf}, {}, {}});
 }
@@ -70,11 +96,13 @@ support::Process launch(const std::string& pdf) {
 struct Timing {
   double window = -1;    // a window of the program is mapped
   double document = -1;  // it is titled with the document
+  double drawn = -1;     // it shows page 1
   double ended = -1;     // the launched process has ended
 };
 
-// Starts `pdf` and watches until the window for it is titled with its name;
-// `windows_before` are the program's windows already open.
+// Watches the launch of `name` until its window shows page 1 and, with
+// `wait_for_end`, its process has ended; `windows_before` are the program's
+// windows already open.
 std::optional<Timing> watch(support::Display& display, support::Process& process, const std::string& name,
                             std::size_t windows_before, Clock::time_point start, bool wait_for_end) {
   Timing timing;
@@ -82,8 +110,14 @@ std::optional<Timing> watch(support::Display& display, support::Process& process
   const bool done = poll_until([&] {
     if (wait_for_end && timing.ended < 0 && !process.running()) timing.ended = ms_since(start);
     if (timing.window < 0 && program_windows(display) > windows_before) timing.window = ms_since(start);
-    if (timing.document < 0 && !display.windows_titled(title).empty()) timing.document = ms_since(start);
-    return timing.window >= 0 && timing.document >= 0 && (!wait_for_end || timing.ended >= 0);
+    if (timing.drawn < 0) {
+      const auto titled = display.windows_titled(title);
+      if (!titled.empty() && timing.document < 0) timing.document = ms_since(start);
+      // The time before the screenshot: the page was drawn before it.
+      const double before_capture = ms_since(start);
+      if (!titled.empty() && bench::page_drawn(display, titled.front())) timing.drawn = before_capture;
+    }
+    return timing.window >= 0 && timing.drawn >= 0 && (!wait_for_end || timing.ended >= 0);
   });
   if (!done) return std::nullopt;
   return timing;
@@ -92,19 +126,24 @@ std::optional<Timing> watch(support::Display& display, support::Process& process
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::stoi(argv[1]) : 7;
-  support::TempDir dir;
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: second_launch <runs> [<file.pdf>]\n");
+    return 2;
+  }
+  const int runs = std::stoi(argv[1]);
+  const Documents documents(argc > 2 ? argv[2] : nullptr);
   support::Display display;
-  std::vector<double> fresh_window, fresh_document, later_ended, later_cpu, later_window, later_document;
+  std::vector<double> fresh_window, fresh_document, later_ended, later_cpu, later_window, later_document,
+      later_drawn;
 
   for (int run = 0; run < runs; ++run) {
     const std::string name = "fresh-" + std::to_string(run) + ".pdf";
-    const std::string pdf = support::make_sample_pdf(dir, name);
+    const std::string pdf = documents.make(name);
     const auto start = Clock::now();
     support::Process first = launch(pdf);
     auto timing = watch(display, first, name, 0, start, false);
     if (!timing) {
-      std::fprintf(stderr, "fresh run %d: no window\n%s", run, first.standard_error().c_str());
+      std::fprintf(stderr, "fresh run %d: page 1 not shown\n%s", run, first.standard_error().c_str());
       return 1;
     }
     fresh_window.push_back(timing->window);
@@ -114,39 +153,82 @@ int main(int argc, char** argv) {
     poll_until([&] { return program_windows(display) == 0; });
   }
 
-  support::Process instance = launch(support::make_sample_pdf(dir, "instance.pdf"));
-  if (!poll_until([&] { return !display.windows_titled("instance.pdf — Vellix").empty(); })) {
-    std::fprintf(stderr, "the instance did not start\n%s", instance.standard_error().c_str());
-    return 1;
-  }
-  for (int run = 0; run < runs; ++run) {
-    const std::string name = "later-" + std::to_string(run) + ".pdf";
-    const std::string pdf = support::make_sample_pdf(dir, name);
-    // Each run finds the instance at rest, as a user's next launch does.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::size_t before = program_windows(display);
-    const double cpu_before = children_cpu_ms();
-    const auto start = Clock::now();
-    support::Process later = launch(pdf);
-    auto timing = watch(display, later, name, before, start, true);
-    if (!timing) {
-      std::fprintf(stderr, "later run %d: no window\n%s", run, later.standard_error().c_str());
+  {
+    support::Process instance = launch(documents.make("instance.pdf"));
+    if (!watch(display, instance, "instance.pdf", 0, Clock::now(), false)) {
+      std::fprintf(stderr, "the instance did not start\n%s", instance.standard_error().c_str());
       return 1;
     }
-    later_ended.push_back(timing->ended);
-    later_cpu.push_back(children_cpu_ms() - cpu_before);
-    later_window.push_back(timing->window);
-    later_document.push_back(timing->document);
-    // Closed again, so that every run meets an instance with one window,
-    // as a fresh launch does.
-    for (const auto& window : display.windows_titled(name + " — Vellix")) display.request_close(window);
-    poll_until([&] { return program_windows(display) == before; });
+    for (int run = 0; run < runs; ++run) {
+      const std::string name = "later-" + std::to_string(run) + ".pdf";
+      const std::string pdf = documents.make(name);
+      // Each run finds the instance at rest, as a user's next launch does.
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const std::size_t before = program_windows(display);
+      const double cpu_before = children_cpu_ms();
+      const auto start = Clock::now();
+      support::Process later = launch(pdf);
+      auto timing = watch(display, later, name, before, start, true);
+      if (!timing) {
+        std::fprintf(stderr, "later run %d: page 1 not shown\n%s", run, later.standard_error().c_str());
+        return 1;
+      }
+      later_ended.push_back(timing->ended);
+      later_cpu.push_back(children_cpu_ms() - cpu_before);
+      later_window.push_back(timing->window);
+      later_document.push_back(timing->document);
+      later_drawn.push_back(timing->drawn);
+      // Closed again, so that every run meets an instance with one window,
+      // as a fresh launch does.
+      for (const auto& window : display.windows_titled(name + " — Vellix")) display.request_close(window);
+      poll_until([&] { return program_windows(display) == before; });
+    }
+    instance.signal(SIGKILL);
+    (void)instance.wait_for_exit(std::chrono::seconds(10));
+    poll_until([&] { return program_windows(display) == 0; });
   }
 
-  std::printf("median of %d runs, in ms      window  document  process ended  process CPU\n", runs);
-  std::printf("launch of a fresh instance  %8.0f  %8.0f  %13s  %11s\n", median(fresh_window), median(fresh_document),
-              "-", "-");
-  std::printf("later launch, handed over   %8.0f  %8.0f  %13.0f  %11.0f\n", median(later_window),
-              median(later_document), median(later_ended), median(later_cpu));
+  // A fresh instance each run, grown by later launches one window at a time.
+  const std::vector<std::size_t> weighed_at = {1, 5, 10};
+  std::vector<std::vector<double>> pss(weighed_at.size());
+  for (int run = 0; run < runs; ++run) {
+    std::optional<support::Process> instance;
+    for (std::size_t open = 0; open < weighed_at.back(); ++open) {
+      const std::string name = "window-" + std::to_string(open) + ".pdf";
+      const std::string pdf = documents.make(name);
+      bool shown = false;
+      if (!instance) {
+        instance.emplace(launch(pdf));
+        shown = watch(display, *instance, name, 0, Clock::now(), false).has_value();
+      } else {
+        support::Process later = launch(pdf);
+        shown = watch(display, later, name, open, Clock::now(), true).has_value();
+      }
+      if (!shown) {
+        std::fprintf(stderr, "window %zu of run %d: page 1 not shown\n%s", open + 1, run,
+                     instance->standard_error().c_str());
+        return 1;
+      }
+      for (std::size_t at = 0; at < weighed_at.size(); ++at) {
+        if (weighed_at[at] != open + 1) continue;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        pss[at].push_back(bench::group_pss_mib(instance->pid()));
+      }
+    }
+    instance->signal(SIGKILL);
+    (void)instance->wait_for_exit(std::chrono::seconds(10));
+    poll_until([&] { return program_windows(display) == 0; });
+  }
+
+  bench::print_figure("fresh-window", fresh_window);
+  bench::print_figure("fresh-document", fresh_document);
+  bench::print_figure("later-ended", later_ended);
+  bench::print_figure("later-cpu", later_cpu);
+  bench::print_figure("later-window", later_window);
+  bench::print_figure("later-document", later_document);
+  bench::print_figure("later-drawn", later_drawn);
+  bench::print_figure("pss-1-window", pss[0]);
+  bench::print_figure("pss-5-windows", pss[1]);
+  bench::print_figure("pss-10-windows", pss[2]);
   return 0;
 }
