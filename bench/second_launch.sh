@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 runs=${1:-7}
 build=${BUILD:-build}
 cmake --build "$build" --target bench_second_launch make_sample_pdf vellix > /dev/null
-tests/support/run-in-session.sh "./$build/bench/bench_second_launch" "$runs" |
-  awk -v runs="$runs" 'BEGIN { printf "%-16s %10s %10s %10s   (%d runs; ms, or MiB for pss)\n", "figure", "median", "min", "max", runs }
-                       { printf "%-16s %10s %10s %10s\n", $1, $2, $3, $4 }'
+figures=$(tests/support/run-in-session.sh "./$build/bench/bench_second_launch" "$runs")
+echo "$figures" | awk -v runs="$runs" 'BEGIN { printf "%-16s %10s %10s %10s   (%d runs; ms, or MiB for pss)\n", "figure", "median", "min", "max", runs }
+                           { printf "%-16s %10s %10s %10s\n", $1, $2, $3, $4 }'
