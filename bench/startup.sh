@@ -28,8 +28,9 @@ grep -q '^VELLIX_TESTS:BOOL=ON$' build/CMakeCache.txt ||
   fail "build/ was configured without tests, and the benchmark's programs are built with them; sh scripts/build.sh builds it so"
 
 work=$(mktemp -d /tmp/vellix-bench.XXXXXX)
-# Every process of the benchmark's sessions inherits the run's mark, so that
-# none outlives the run unseen, even one that left its process group.
+# Every process started on the benchmark's private displays inherits the
+# run's mark, so that none outlives the run unseen, even one that left its
+# process group.
 session() {
   STARTUP_BENCH_RUN=$work tests/support/run-in-session.sh "$@"
 }
