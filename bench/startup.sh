@@ -103,7 +103,7 @@ session ./build/bench/bench_file_stream > "$work/file" 2> "$work/file.log" ||
   { cat "$work/file.log" >&2; fail "checking a 2 GiB file failed"; }
 
 # Each stage of a cold start that the table shows, with its words.
-stages="shell-start|the shell's start (exec and dynamic loading done)
+stages="toolkit-started|the shell's windows' half loaded and started
 gtk-initialised|GTK initialised
 web-context-made|web context made
 web-process-started|web process started
