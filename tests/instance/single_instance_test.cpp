@@ -201,12 +201,25 @@ TEST_F(SingleInstance, ALaunchWithoutAUsableDocumentOpensAnEmptyWindow) {
   support::Process first = start_instance();
   dir.write("notes.txt", "not a PDF");
   std::filesystem::create_directories(dir.path() + "/folder.pdf");
+  std::filesystem::create_symlink("loop.pdf", dir.path() + "/loop.pdf");
+  std::filesystem::create_symlink("/dev/zero", dir.path() + "/zero.pdf");
+  ASSERT_EQ(mkfifo((dir.path() + "/pipe.pdf").c_str(), 0600), 0);
+  // Longer than any path the system takes, though it leads to b.pdf.
+  std::string long_path = dir.path();
+  while (long_path.size() < 64 * 1024) long_path += "/.";
+  long_path += "/b.pdf";
+  pdf("b.pdf");
   const std::vector<std::vector<std::string>> launches = {
       {},
       {dir.path() + "/missing.pdf"},
       {dir.path() + "/notes.txt"},
       {dir.path() + "/folder.pdf"},
       {"--unknown-option"},
+      {dir.path() + "/loop.pdf"},
+      {long_path},
+      // Chosen, and refused by the window's check without waiting on them.
+      {dir.path() + "/pipe.pdf"},
+      {dir.path() + "/zero.pdf"},
   };
   for (std::size_t i = 0; i < launches.size(); ++i) {
     SCOPED_TRACE(::testing::PrintToString(launches[i]));

@@ -1,6 +1,8 @@
 // The whole program as a user meets it: launched as a process on a private
 // display, judged by its windows, their titles and their pixels.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -88,12 +90,71 @@ TEST_F(Program, DrawsTheFirstPageOfAPdf) {
   EXPECT_TRUE(await_colour(display, "a.pdf — Vellix", support::kSampleColour, 20000));
 }
 
-TEST_F(Program, AFileThatIsNotAPdfShowsTheErrorLine) {
-  const std::string notes = dir.write("notes.pdf", "just some notes\n");
-  Process vellix = launch({notes});
+// An argument that is no PDF. One named like a PDF is chosen, and the window
+// tells at once that it is none, whatever it is; one that names no file the
+// system could open is never chosen, and the window stays empty.
+struct BadArgumentCase {
+  const char* name;
+  std::string (*make)(const support::TempDir& dir);  // gives the argument
+  bool error_line;
+};
+
+void PrintTo(const BadArgumentCase& c, std::ostream* out) { *out << c.name; }
+
+class BadArgument : public Program, public ::testing::WithParamInterface<BadArgumentCase> {};
+
+TEST_P(BadArgument, OpensOneWindowThatRefusesIt) {
+  const BadArgumentCase& c = GetParam();
+  Process vellix = launch({c.make(dir)});
   ASSERT_TRUE(await_window(display, "Vellix")) << vellix.standard_error();
-  EXPECT_TRUE(await_colour(display, "Vellix", kErrorText, 20));
+  if (c.error_line) {
+    EXPECT_TRUE(await_colour(display, "Vellix", kErrorText, 20));
+  } else {
+    // Once the open button is drawn, the page has run its script.
+    ASSERT_TRUE(await_colour(display, "Vellix", kAccent, 500));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(display.capture(display.windows_titled("Vellix").front()).count(kErrorText), 0u);
+  }
+  EXPECT_TRUE(vellix.running());
+  EXPECT_EQ(display.windows().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Launched, BadArgument,
+    ::testing::Values(
+        BadArgumentCase{"NotAPdf", [](const support::TempDir& d) { return d.write("notes.pdf", "just some notes\n"); },
+                        true},
+        BadArgumentCase{"FifoNamedLikeAPdf",
+                        [](const support::TempDir& d) {
+                          const std::string fifo = d.path() + "/pipe.pdf";
+                          return mkfifo(fifo.c_str(), 0600) == 0 ? fifo : "mkfifo failed";
+                        },
+                        true},
+        BadArgumentCase{"DeviceBehindALinkNamedLikeAPdf",
+                        [](const support::TempDir& d) {
+                          const std::string link = d.path() + "/zero.pdf";
+                          return symlink("/dev/zero", link.c_str()) == 0 ? link : "symlink failed";
+                        },
+                        true},
+        BadArgumentCase{"SymlinksInALoop",
+                        [](const support::TempDir& d) {
+                          const std::string ping = d.path() + "/ping.pdf";
+                          const std::string pong = d.path() + "/pong.pdf";
+                          return symlink(pong.c_str(), ping.c_str()) == 0 && symlink(ping.c_str(), pong.c_str()) == 0
+                                     ? ping
+                                     : "symlink failed";
+                        },
+                        false},
+        // Longer than any path the system takes, though it leads to a real PDF.
+        BadArgumentCase{"PathOf64KiB",
+                        [](const support::TempDir& d) {
+                          support::make_sample_pdf(d, "a.pdf");
+                          std::string path = d.path();
+                          while (path.size() < 64 * 1024) path += "/.";
+                          return path + "/a.pdf";
+                        },
+                        false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Program, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
   Process vellix = launch({});

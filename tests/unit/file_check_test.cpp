@@ -64,6 +64,10 @@ class CheckFile : public ::testing::TestWithParam<CheckCase> {
     fs::create_directory(dir_.path() + "/folder.pdf");
     fs::create_symlink("valid.pdf", dir_.path() + "/link.pdf");
     fs::create_symlink("nowhere.pdf", dir_.path() + "/dangling.pdf");
+    fs::create_symlink("loop.pdf", dir_.path() + "/loop.pdf");
+    fs::create_symlink("pong.pdf", dir_.path() + "/ping.pdf");
+    fs::create_symlink("ping.pdf", dir_.path() + "/pong.pdf");
+    fs::create_symlink("/dev/zero", dir_.path() + "/zero.pdf");
   }
 
   support::TempDir dir_;
@@ -72,6 +76,14 @@ class CheckFile : public ::testing::TestWithParam<CheckCase> {
 TEST_P(CheckFile, Answers) {
   const CheckCase& c = GetParam();
   EXPECT_EQ(outcome(host::check_file(expand(c.path, dir_.path()))), expand(c.expected, dir_.path()));
+}
+
+// Longer than any path the system takes, though every component names a folder
+// on the way to valid.pdf.
+std::string path_of_64_kib() {
+  std::string path = "$D";
+  while (path.size() < 64 * 1024) path += "/.";
+  return path + "/valid.pdf";
 }
 
 const CheckCase kCheckCases[] = {
@@ -89,6 +101,13 @@ const CheckCase kCheckCases[] = {
     {"Directory", "$D/folder.pdf", "Dosya bulunamadı: $D/folder.pdf"},
     {"Missing", "$D/missing.pdf", "Dosya bulunamadı: $D/missing.pdf"},
     {"DanglingSymlink", "$D/dangling.pdf", "Dosya bulunamadı: $D/dangling.pdf"},
+    {"SymlinkToItself", "$D/loop.pdf", "Dosya bulunamadı: $D/loop.pdf"},
+    {"SymlinksInALoop", "$D/ping.pdf", "Dosya bulunamadı: $D/ping.pdf"},
+    {"PathOf64KiB", path_of_64_kib(), "Dosya bulunamadı: " + path_of_64_kib()},
+    // Devices are never opened, whatever they would give.
+    {"NullDevice", "/dev/null", kNotPdf},
+    {"ZeroDevice", "/dev/zero", kNotPdf},
+    {"LinkToADeviceNamedLikeAPdf", "$D/zero.pdf", kNotPdf},
     {"SeparatorsKeptAsSent", "$D/dir//missing.pdf", "Dosya bulunamadı: $D/dir//missing.pdf"},
     {"BackslashKeptAsSent", "$D/a\\b.pdf", "Dosya bulunamadı: $D/a\\b.pdf"},
     {"EmptyPath", "", "Dosya bulunamadı: "},
@@ -128,32 +147,64 @@ std::string check_file_unprivileged(const std::string& path) {
   return text;
 }
 
-TEST(CheckFileAccess, UnreadableFileNamesTheSystemError) {
+TEST(CheckFileAccess, WhatIsClosedToTheUserNamesTheSystemError) {
   support::TempDir dir;
-  const std::string file = dir.write("secret.pdf", "%PDF-1.7");
-  // The folder must stay open to the other user: only the file is closed to it.
+  // The test's folder stays open to the other user; below it, each case closes one thing.
   fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  fs::permissions(file, fs::perms::none);
-  EXPECT_EQ(check_file_unprivileged(file), "Dosya açılamadı: Permission denied (os error 13)");
+  const std::string secret = dir.write("secret.pdf", "%PDF-1.7");
+  fs::permissions(secret, fs::perms::none);
+  const std::string closed = dir.write("closed/inside.pdf", "%PDF-1.7");
+  fs::permissions(dir.path() + "/closed", fs::perms::none);
+  const std::string hidden = dir.write("unlisted.pdf/inside.pdf", "%PDF-1.7");
+  fs::permissions(dir.path() + "/unlisted.pdf", fs::perms::owner_all | fs::perms::others_exec);
+  fs::create_directory(dir.path() + "/locked.pdf");
+  fs::permissions(dir.path() + "/locked.pdf", fs::perms::none);
+
+  const struct {
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {secret, "Dosya açılamadı: Permission denied (os error 13)"},
+      // The file is there, but the folder on the way is closed to the user.
+      {closed, "Dosya açılamadı: Permission denied (os error 13)"},
+      // A folder that may be passed but not listed still gives its files.
+      {hidden, "null"},
+      {dir.path() + "/locked.pdf", "Dosya bulunamadı: " + dir.path() + "/locked.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check_file_unprivileged(c.path), c.expected) << c.path;
+  fs::permissions(dir.path() + "/closed", fs::perms::owner_all);
 }
 
-TEST(CheckFileAccess, FifoAnswersAtOnce) {
-  support::TempDir dir;
-  const std::string fifo = dir.path() + "/pipe.pdf";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-
+// Answered by a worker, so that a check that waits fails the test instead of
+// hanging it; a writer opened afterwards ends whatever the check waits for.
+std::optional<std::string> check_in_time(const std::string& path) {
   std::promise<std::string> answer;
   std::future<std::string> answered = answer.get_future();
-  std::thread worker([&] { answer.set_value(outcome(host::check_file(fifo))); });
+  std::thread worker([&] { answer.set_value(outcome(host::check_file(path))); });
   const bool in_time = answered.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
   if (!in_time) {
-    // A writer releases an open() waiting for one, and closing it ends a read.
-    int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) close(writer);
   }
   worker.join();
-  EXPECT_TRUE(in_time) << "check_file waited on a FIFO";
-  EXPECT_EQ(answered.get(), kNotPdf);
+  if (!in_time) return std::nullopt;
+  return answered.get();
+}
+
+TEST(CheckFileAccess, AFifoAnswersAtOnceAndIsNotRead) {
+  support::TempDir dir;
+  const std::string fifo = dir.path() + "/pipe.pdf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(check_in_time(fifo), kNotPdf) << "with no writer";
+
+  // A writer that has sent the signature: the bytes are still there for whoever reads them.
+  const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "%PDF-1.7", 8), 8);
+  EXPECT_EQ(check_in_time(fifo), kNotPdf) << "with the signature waiting in it";
+  char head[8] = {};
+  EXPECT_EQ(read(writer, head, sizeof head), 8);
+  close(writer);
 }
 
 std::size_t open_descriptors() {

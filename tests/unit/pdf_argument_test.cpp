@@ -4,6 +4,7 @@
 #include "pdf_argument.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PdfExtension, ::testing::ValuesIn(kExtensionCase
 //   sub/                                       for paths through ".."
 //   bad<U+FFFD>.pdf                            a name that stands for bad bytes
 //   <0xFF>.pdf  to-bytes.pdf -> <0xFF>.pdf     a target that is not UTF-8
+//   loop.pdf -> loop.pdf                       a link to itself
+//   zero.pdf -> /dev/zero  pipe.pdf            a device and a FIFO
 struct SelectionCase {
   const char* name;
   std::vector<std::string> arguments;   // "$D" stands for the folder as created
@@ -105,6 +108,9 @@ class PdfSelection : public ::testing::TestWithParam<SelectionCase> {
     fs::create_symlink("real/target.pdf", dir_.path() + "/link.pdf");
     fs::create_symlink("nowhere.pdf", dir_.path() + "/dangling.pdf");
     fs::create_symlink("\xFF.pdf", dir_.path() + "/to-bytes.pdf");
+    fs::create_symlink("loop.pdf", dir_.path() + "/loop.pdf");
+    fs::create_symlink("/dev/zero", dir_.path() + "/zero.pdf");
+    ASSERT_EQ(mkfifo((dir_.path() + "/pipe.pdf").c_str(), 0600), 0);
 
     char* resolved = realpath(dir_.path().c_str(), nullptr);
     ASSERT_NE(resolved, nullptr);
@@ -130,6 +136,13 @@ TEST_P(PdfSelection, PicksTheFirstExistingPdfAfterTheProgram) {
   EXPECT_EQ(host::select_pdf_argument(arguments), expected);
 }
 
+// Longer than any path the system takes, though it leads to c.pdf.
+std::string path_of_64_kib() {
+  std::string path = "$D";
+  while (path.size() < 64 * 1024) path += "/.";
+  return path + "/c.pdf";
+}
+
 const SelectionCase kSelectionCases[] = {
     {"NoArguments", {}, std::nullopt},
     {"ProgramOnly", {"vellix"}, std::nullopt},
@@ -148,6 +161,11 @@ const SelectionCase kSelectionCases[] = {
     {"DirectorySkipped", {"vellix", "$D/folder.pdf", "$D/c.pdf"}, "$R/c.pdf"},
     {"DirectoryAlone", {"vellix", "$D/folder.pdf"}, std::nullopt},
     {"DanglingLinkSkipped", {"vellix", "$D/dangling.pdf"}, std::nullopt},
+    {"LinkLoopSkipped", {"vellix", "$D/loop.pdf", "$D/c.pdf"}, "$R/c.pdf"},
+    {"PathOf64KiBSkipped", {"vellix", path_of_64_kib()}, std::nullopt},
+    // Chosen, and then refused by the file check, as a file of other text is.
+    {"DeviceBehindALinkChosen", {"vellix", "$D/zero.pdf"}, "/dev/zero"},
+    {"FifoChosenWithoutOpeningIt", {"vellix", "$D/pipe.pdf"}, "$R/pipe.pdf"},
     {"FirstPassingWins", {"vellix", "$D/a.txt", "$D/b.PDF", "$D/c.pdf"}, "$R/b.PDF"},
     {"RelativeBecomesAbsolute", {"vellix", "doc.pdf"}, "$R/doc.pdf"},
     {"RelativeWithDot", {"vellix", "./sub/../c.pdf"}, "$R/c.pdf"},
