@@ -1,6 +1,7 @@
 #include "process.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +33,13 @@ std::string temp_path(const char* what) {
   return pattern;
 }
 
+// The opening line of a report by AddressSanitizer, LeakSanitizer or
+// UndefinedBehaviorSanitizer, from a program built with them.
+bool reports_a_finding(const std::string& text) {
+  return text.find("ERROR: AddressSanitizer") != std::string::npos ||
+         text.find("ERROR: LeakSanitizer") != std::string::npos || text.find(": runtime error: ") != std::string::npos;
+}
+
 int decode(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -40,7 +48,10 @@ int decode(int status) {
 
 }  // namespace
 
-Process::Process(const ProcessOptions& options) : out_path_(temp_path("out")), err_path_(temp_path("err")) {
+Process::Process(const ProcessOptions& options)
+    : argv0_(options.argv.empty() ? std::string() : options.argv.front()),
+      out_path_(temp_path("out")),
+      err_path_(temp_path("err")) {
   std::map<std::string, std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text(*entry);
@@ -81,6 +92,7 @@ Process::Process(const ProcessOptions& options) : out_path_(temp_path("out")), e
 Process::Process(Process&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       status_(other.status_),
+      argv0_(std::move(other.argv0_)),
       out_path_(std::move(other.out_path_)),
       err_path_(std::move(other.err_path_)) {}
 
@@ -91,6 +103,8 @@ Process::~Process() {
       int status = 0;
       waitpid(pid_, &status, 0);
     }
+    const std::string errors = standard_error();
+    if (reports_a_finding(errors)) ADD_FAILURE() << argv0_ << " reported a sanitizer finding:\n" << errors;
   }
   if (!out_path_.empty()) unlink(out_path_.c_str());
   if (!err_path_.empty()) unlink(err_path_.c_str());

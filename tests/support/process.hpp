@@ -18,7 +18,9 @@ struct ProcessOptions {
 };
 
 // A child process in a process group of its own. Whatever of the group is
-// still running when the object goes away is killed and reaped.
+// still running when the object goes away is killed and reaped; a sanitizer
+// finding on the child's standard error then fails the running test, since
+// the test may not look at how the child ended.
 class Process {
  public:
   explicit Process(const ProcessOptions& options);
@@ -38,6 +40,7 @@ class Process {
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  std::string argv0_;
   std::string out_path_;
   std::string err_path_;
 };
