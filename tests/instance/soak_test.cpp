@@ -1,6 +1,7 @@
 // Many windows opened by later launches and closed again, in rounds: every
-// launch ends with status 0 and its window appears, and afterwards the
-// running instance holds about what it held after the first round.
+// launch ends with status 0 and its window appears under a label of its own,
+// afterwards the running instance holds about what it held after the first
+// round, and it ends with status 0 once its last window closes.
 //   VELLIX_SOAK_ROUNDS and VELLIX_SOAK_WINDOWS set a longer run (10 x 10).
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
     SCOPED_TRACE(round);
     for (int i = 0; i < per_round; ++i) {
       support::Process later({{support::vellix_binary()}, {}, {}});
-      EXPECT_EQ(later.wait_for_exit(30s), 0);
+      EXPECT_EQ(later.wait_for_exit(30s), 0) << later.standard_error();
     }
     std::vector<support::WindowInfo> opened;
     ASSERT_TRUE(support::wait_until(
@@ -86,7 +87,14 @@ TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
   // beyond what the allocator and the engine's caches keep.
   EXPECT_LE(open, first_round_descriptors + 2);
   EXPECT_LT(kib, first_round_kib + 64 * 1024);
-  EXPECT_EQ(display.windows_titled("a.pdf — Vellix").size(), 1u);
+  ASSERT_EQ(display.windows_titled("a.pdf — Vellix").size(), 1u);
+
+  // The instance refuses a window whose label repeats one in use, and says
+  // so; that it said nothing, and that every round's windows all appeared,
+  // shows that each window had a label of its own.
+  EXPECT_EQ(instance.standard_error().find("Pencere açılamadı"), std::string::npos) << instance.standard_error();
+  display.request_close(display.windows_titled("a.pdf — Vellix").front());
+  EXPECT_EQ(instance.wait_for_exit(30s), 0) << instance.standard_error();
 }
 
 }  // namespace
