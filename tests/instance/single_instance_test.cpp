@@ -222,7 +222,10 @@ TEST_F(SingleInstance, ALaunchWithoutAUsableDocumentOpensAnEmptyWindow) {
       {dir.path() + "/zero.pdf"},
   };
   for (std::size_t i = 0; i < launches.size(); ++i) {
-    SCOPED_TRACE(::testing::PrintToString(launches[i]));
+    // The long path, in full, would bury the rest of a failure's report.
+    std::string shown = ::testing::PrintToString(launches[i]);
+    if (shown.size() > 300) shown = shown.substr(0, 300) + "...";
+    SCOPED_TRACE(shown);
     hand_over(launches[i]);
     EXPECT_TRUE(support::wait_until([&] { return count("Vellix") == i + 1; }));
   }

@@ -161,7 +161,7 @@ TEST_F(Program, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
   auto window = await_window(display, "Vellix");
   ASSERT_TRUE(window);
   display.request_close(*window);
-  EXPECT_EQ(vellix.wait_for_exit(15s), 0);
+  EXPECT_EQ(vellix.wait_for_exit(15s), 0) << vellix.standard_error();
 }
 
 TEST_F(Program, WithoutADisplayReportsTheFailureAndEndsAtOnce) {
