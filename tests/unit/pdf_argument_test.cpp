@@ -163,8 +163,8 @@ const SelectionCase kSelectionCases[] = {
     {"DanglingLinkSkipped", {"vellix", "$D/dangling.pdf"}, std::nullopt},
     {"LinkLoopSkipped", {"vellix", "$D/loop.pdf", "$D/c.pdf"}, "$R/c.pdf"},
     {"PathOf64KiBSkipped", {"vellix", path_of_64_kib()}, std::nullopt},
-    // Chosen, and then refused by the file check, as a file of other text is.
     {"DeviceByItsOwnNameSkipped", {"vellix", "/dev/zero", "/dev/null"}, std::nullopt},
+    // Chosen, and then refused by the file check, as a file of other text is.
     {"DeviceBehindALinkChosen", {"vellix", "$D/zero.pdf"}, "/dev/zero"},
     {"FifoChosenWithoutOpeningIt", {"vellix", "$D/pipe.pdf"}, "$R/pipe.pdf"},
     {"FirstPassingWins", {"vellix", "$D/a.txt", "$D/b.PDF", "$D/c.pdf"}, "$R/b.PDF"},
