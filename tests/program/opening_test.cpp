@@ -116,10 +116,13 @@ class Dragging : public Opening {
     // drag protocol's handshake takes a while.
     support::wait_until([&] { return outline_pixels(target) > 500; }, 10s);
     during();
-    // One more move and a pause: the source lets go onto a target only once
-    // that target's answer to the latest position has reached it.
-    xdotool({"mousemove", std::to_string(to_x + 8), std::to_string(to_y + 8)});
-    std::this_thread::sleep_for(700ms);
+    // More moves and pauses: the source lets go onto a target only once that
+    // target's answer to the latest position has reached it, which takes a
+    // while on a busy machine or in the sanitized build.
+    for (int nudge : {8, 11}) {
+      xdotool({"mousemove", std::to_string(to_x + nudge), std::to_string(to_y + nudge)});
+      std::this_thread::sleep_for(1s);
+    }
     xdotool({"mouseup", "1"});
   }
 };
