@@ -1,13 +1,20 @@
 // A window that offers the files named on its command line for dragging, as
 // a file manager does. The tests move it aside and drag from it with the
-// mouse.
+// mouse; it writes "drag ended" once a drag is over on its side.
 //   drag_source <file>...
 #include <gtk/gtk.h>
+
+#include <cstdio>
 
 namespace {
 
 GdkContentProvider* on_prepare(GtkDragSource*, double, double, gpointer files) {
   return gdk_content_provider_new_typed(GDK_TYPE_FILE_LIST, static_cast<GdkFileList*>(files));
+}
+
+void on_drag_end(GtkDragSource*, GdkDrag*, gboolean, gpointer) {
+  std::printf("drag ended\n");
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -26,6 +33,7 @@ int main(int argc, char** argv) {
   GtkDragSource* source = gtk_drag_source_new();
   gtk_drag_source_set_actions(source, GDK_ACTION_COPY);
   g_signal_connect(source, "prepare", G_CALLBACK(on_prepare), files);
+  g_signal_connect(source, "drag-end", G_CALLBACK(on_drag_end), nullptr);
   gtk_widget_add_controller(area, GTK_EVENT_CONTROLLER(source));
   gtk_window_present(GTK_WINDOW(window));
   while (g_list_model_get_n_items(gtk_window_get_toplevels()) > 0) g_main_context_iteration(nullptr, TRUE);

@@ -124,6 +124,10 @@ class Dragging : public Opening {
       std::this_thread::sleep_for(1s);
     }
     xdotool({"mouseup", "1"});
+    // The source is done once the target has taken the drop or turned it
+    // down; ended sooner, it would leave the target in the middle of a drag.
+    EXPECT_TRUE(support::wait_until([&] { return source.standard_output() == "drag ended\n"; }))
+        << "the drag did not end";
   }
 };
 
