@@ -86,7 +86,12 @@ TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
   // Windows leave nothing of theirs behind: no descriptor, and no memory
   // beyond what the allocator and the engine's caches keep.
   EXPECT_LE(open, first_round_descriptors + 2);
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer holds freed memory back, up to 256 MB of it, to catch a
+  // late use, so there the size tells nothing; its leak check at the
+  // instance's end stands in.
   EXPECT_LT(kib, first_round_kib + 64 * 1024);
+#endif
   ASSERT_EQ(display.windows_titled("a.pdf — Vellix").size(), 1u);
 
   // The instance refuses a window whose label repeats one in use, and says
