@@ -1,4 +1,4 @@
-#include "stage_times.hpp"
+#include "../stage_times.hpp"
 
 #include <time.h>
 #include <unistd.h>
