@@ -49,6 +49,10 @@ std::string vellix_binary() {
   return VELLIX_BINARY;
 }
 
+std::string switched_vellix_binary() {
+  return VELLIX_SWITCHED_BINARY;
+}
+
 std::string sample_pdf_tool() {
   return SAMPLE_PDF_TOOL;
 }

@@ -29,6 +29,8 @@ std::string encode_uri_component(std::string_view text);
 
 // The built programs the tests drive.
 std::string vellix_binary();
+// The program with the switches named in VELLIX_TEST_SWITCHES turned on.
+std::string switched_vellix_binary();
 std::string sample_pdf_tool();
 
 // The colour of the block on every page of the sample PDF.
