@@ -27,7 +27,7 @@ async function loadPdf(path) {
     showError(String(error));
     return;
   }
-  const url = shell.fileUrl(path);
+  const url = await shell.fileUrl(path);
   viewerBox.replaceChildren();
   // A new element every time: changing an embed's source does not reliably reload it.
   const embed = document.createElement('embed');

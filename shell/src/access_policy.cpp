@@ -15,7 +15,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& catalogue() 
   static const std::map<std::string, std::vector<std::string>, std::less<>> sets = {
       // Read-only queries, the harmless toggle and events.
       {"default",
-       {"app.read", "window.read", "window.toggle-maximize", "event.listen", "event.unlisten", "event.emit"}},
+       {"app.read", "window.read", "window.toggle-maximize", "event.listen", "event.unlisten", "event.emit",
+        "path.file-url"}},
       {"dialog.default", {"dialog.message", "dialog.open", "dialog.save"}},
   };
   return sets;
@@ -27,7 +28,7 @@ const std::set<std::string, std::less<>>& single_permissions() {
       "window.set-focus", "window.show",      "window.hide",            "window.set-size",
       "window.set-position", "window.minimize", "window.close",         "window.create",
       "event.listen",     "event.unlisten",   "event.emit",             "dialog.message",
-      "dialog.open",      "dialog.save",
+      "dialog.open",      "dialog.save",      "path.file-url",
   };
   return names;
 }

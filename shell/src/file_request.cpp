@@ -23,6 +23,27 @@ bool asked_by_app_page(const RequestSource& source) {
   return true;
 }
 
+FileAnswer answer_file_request(const std::string& asked, const std::optional<FileGrant>& grant, bool unchecked,
+                               const std::function<FileScope::Decision(const std::string&)>& resolve) {
+  const bool asked_granted = unchecked || (grant && grant->asked == asked);
+  // Looked up only once it is known to be the one file the page may see.
+  if (!asked_granted && !asked.empty() && asked.front() == '/') return FileAnswer::kForbidden;
+  const FileScope::Decision scoped = resolve(asked);
+  switch (scoped.refusal) {
+    case FileScope::Refusal::kNotAbsolute:
+      return FileAnswer::kBadRequest;
+    case FileScope::Refusal::kOutside:
+      return FileAnswer::kForbidden;
+    case FileScope::Refusal::kMissing:
+      return FileAnswer::kNotFound;
+    case FileScope::Refusal::kNone:
+      if (unchecked || grant->canonical == scoped.path) return FileAnswer::kServe;
+      // The name now leads to another file than the one granted.
+      return FileAnswer::kForbidden;
+  }
+  return FileAnswer::kForbidden;
+}
+
 std::string served_content_type(std::string_view guessed, const std::vector<std::string>& types) {
   if (types.empty()) return "application/octet-stream";
   if (std::find(types.begin(), types.end(), guessed) != types.end()) return std::string(guessed);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_scope.hpp"
 #include "http_headers.hpp"
 
 namespace shell {
@@ -21,6 +23,23 @@ struct RequestSource {
 // Whether the request may come from the application's page or from the load
 // of a frame it embeds: whatever names a requester must name the page's origin.
 bool asked_by_app_page(const RequestSource& source);
+
+// The one local file a page may read: the one its window shows, which it
+// asked the URL of.
+struct FileGrant {
+  std::string asked;      // the path as the page gave it
+  std::string canonical;  // the file it named then; empty when there was none
+};
+
+enum class FileAnswer { kServe, kBadRequest, kForbidden, kNotFound };
+
+// How a request for the local file at `asked` is answered, given what the
+// window was granted and what the file scope makes of the path (`resolve`,
+// which is not called for a path that was never granted). Only the granted
+// file is served; whether any other file exists is nobody's business, so its
+// absence is not told either. With `unchecked` the grant is not asked.
+FileAnswer answer_file_request(const std::string& asked, const std::optional<FileGrant>& grant, bool unchecked,
+                               const std::function<FileScope::Decision(const std::string&)>& resolve);
 
 // The type a local file is served as: its guessed type when the program serves
 // that type, the first type the program serves otherwise. The engine then

@@ -33,6 +33,22 @@ bool is_app_origin(std::string_view uri) {
   return rest.empty() || rest.front() == '/';
 }
 
+std::string file_url_of(std::string_view path) {
+  static constexpr std::string_view kUnreserved =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.!~*'()";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url(kFileUrlPrefix);
+  for (char c : path) {
+    if (kUnreserved.find(c) != std::string_view::npos) {
+      url.push_back(c);
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      url += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return url;
+}
+
 std::optional<std::string> file_url_path(std::string_view uri) {
   if (!uri.starts_with(kFileUrlPrefix)) return std::nullopt;
   std::string_view encoded = uri.substr(kFileUrlPrefix.size());

@@ -20,6 +20,10 @@ bool is_app_origin(std::string_view uri);
 // whose addresses a link in a page hands to the desktop.
 bool opens_externally(std::string_view uri, const std::vector<std::string>& schemes);
 
+// The file URL of a local path: the whole path as one component, every byte
+// but the unreserved marks percent-encoded.
+std::string file_url_of(std::string_view path);
+
 // The local path carried by a file URL; none when the URL is not one, or when
 // its path would hold a NUL byte or is not valid percent-encoding.
 std::optional<std::string> file_url_path(std::string_view uri);

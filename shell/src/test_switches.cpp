@@ -1,5 +1,8 @@
 #include "shell/test_switches.hpp"
 
+#include <cstdio>
+#include <string>
+
 namespace shell {
 
 bool test_switch(std::string_view name) {
@@ -13,6 +16,13 @@ bool test_switch(std::string_view name) {
     rest.remove_prefix(comma + 1);
   }
   return false;
+}
+
+void test_trace(std::string_view event) {
+  if (!test_switch("trace")) return;
+  const std::string line = "shell: " + std::string(event) + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace shell

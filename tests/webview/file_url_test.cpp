@@ -44,7 +44,7 @@ json byte_array(std::string_view bytes) {
 
 // What the page gets for `path`, with the request headers `headers` (a JS object).
 std::string fetch_script(const std::string& path, const std::string& headers = "{}") {
-  return "const response = await fetch(__SHELL__.fileUrl(" + json(path).dump() + "), { headers: " + headers +
+  return "const response = await fetch(await __SHELL__.fileUrl(" + json(path).dump() + "), { headers: " + headers +
          " });\n"
          "const bytes = Array.from(new Uint8Array(await response.arrayBuffer()));\n"
          "return { status: response.status, range: response.headers.get('content-range'), bytes };";
@@ -173,6 +173,8 @@ TEST_F(FileUrl, AnswersTheApplicationsPageAndNoOtherDocument) {
       {"a sandboxed frame of the application's origin", "frame.sandbox = 'allow-scripts'; frame.src = 'probe.html?' + encodeURIComponent(" + json(url).dump() + ");",
        "refused"},
   };
+  // The page asks for the secret's URL, as it would for a document to show.
+  ASSERT_EQ(session.eval("w", "return await __SHELL__.fileUrl(" + json(secret).dump() + ");"), url);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requester);
     if (c.setup.empty()) {
@@ -182,6 +184,41 @@ TEST_F(FileUrl, AnswersTheApplicationsPageAndNoOtherDocument) {
       EXPECT_EQ(frame_report(session, c.setup), c.outcome);
     }
   }
+}
+
+// A page reads the one file it last asked the URL of, and no other: not one
+// whose URL it made itself, nor one it asked for before, nor the file of
+// another window.
+TEST_F(FileUrl, EachWindowReadsOnlyTheFileItLastAskedFor) {
+  shell::WindowOptions options;
+  options.label = "v";
+  options.inner_size = {400, 300};
+  ASSERT_TRUE(session.handle().create_window(options));
+  ASSERT_TRUE(session.wait_for("v", "window.__SHELL__"));
+  const std::string first = dir.write("bir.txt", "1");
+  const std::string second = dir.write("iki.txt", "2");
+  const std::string link = dir.path() + "/bağ.txt";
+  ASSERT_EQ(symlink(second.c_str(), link.c_str()), 0);
+  auto status = [&](const std::string& label, const std::string& path) {
+    const std::string url = "app-file://localhost/" + support::encode_uri_component(path);
+    return session.eval(label, "return (await fetch(" + json(url).dump() + ")).status;").get<int>();
+  };
+  auto ask = [&](const std::string& label, const std::string& path) {
+    session.eval(label, "return await __SHELL__.fileUrl(" + json(path).dump() + ");");
+  };
+  EXPECT_EQ(status("w", first), 403) << "never asked for";
+  ask("w", first);
+  EXPECT_EQ(status("w", first), 200);
+  EXPECT_EQ(status("w", second), 403);
+  EXPECT_EQ(status("w", dir.path() + "/yok.txt"), 403) << "whether it exists is not told";
+  EXPECT_EQ(status("v", first), 403) << "another window's file";
+  ask("w", link);
+  EXPECT_EQ(status("w", link), 200);
+  EXPECT_EQ(status("w", second), 403) << "the same file by another name";
+  EXPECT_EQ(status("w", first), 403) << "asked for before";
+  ask("v", first);
+  EXPECT_EQ(status("v", first), 200);
+  EXPECT_EQ(status("w", link), 200) << "each window has its own";
 }
 
 // The window itself never shows a file URL: the page stays, and is served as
@@ -201,7 +238,7 @@ TEST(FileUrlWindow, NeverFillsTheWindowItself) {
   const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)";
   auto load_image = [&](const std::string& name) {
     return "const image = new Image();\n"
-           "image.src = 'app-file://localhost/' + encodeURIComponent(" + json(dir.write(name, svg)).dump() + ");\n"
+           "image.src = await __SHELL__.fileUrl(" + json(dir.write(name, svg)).dump() + ");\n"
            "return await new Promise((done) => {\n"
            "  image.onload = () => done('loaded');\n"
            "  image.onerror = () => done('refused');\n"

@@ -79,7 +79,7 @@ TEST_F(LoadPdf, EachLoadPutsANewViewerInPlaceOfTheLast) {
                                   "return { count: document.querySelectorAll('embed').length,\n"
                                   "         tags: embeds.map((e) => e.tagName), type: embeds[0]?.type,\n"
                                   "         old: embeds.some((e) => e.dataset.old === 'yes'),\n"
-                                  "         src: embeds[0]?.src === __SHELL__.fileUrl(" + json(path).dump() + ") };");
+                                  "         src: embeds[0]?.src === await __SHELL__.fileUrl(" + json(path).dump() + ") };");
     EXPECT_EQ(got, json({{"count", 1}, {"tags", {"EMBED"}}, {"type", "application/pdf"}, {"old", false}, {"src", true}}));
     const json shown = state();
     EXPECT_EQ(shown["viewer"], "block");

@@ -19,7 +19,7 @@ std::string config_text(std::string_view key) {
 }  // namespace
 
 std::string streamed_read_script(const std::string& path, std::int64_t bytes) {
-  return "const response = await fetch(__SHELL__.fileUrl(" + nlohmann::json(path).dump() + "));\n"
+  return "const response = await fetch(await __SHELL__.fileUrl(" + nlohmann::json(path).dump() + "));\n"
          "const reader = response.body.getReader();\n"
          "let total = 0;\n"
          "while (total < " + std::to_string(bytes) + ") {\n"

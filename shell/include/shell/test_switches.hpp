@@ -14,4 +14,9 @@ namespace shell {
 // Whether the tests' own program turned the switch `name` on.
 bool test_switch(std::string_view name);
 
+// With the switch "trace" on, writes "shell: " and `event` as a line to
+// standard error: a sign a test can wait for that a moment has passed, such as
+// a print refused.
+void test_trace(std::string_view event);
+
 }  // namespace shell

@@ -10,14 +10,20 @@
 
 #include <gtk/gtk.h>
 
+#include "../download_name.hpp"
 #include "../fatal.hpp"
+#include "engine_viewer.hpp"
 #include "file_dialog.hpp"
 #include "shell/process.hpp"
+#include "shell/test_switches.hpp"
 
 namespace shell {
 namespace {
 
-constexpr const char* kShownFile = "shell-shown-file";
+struct Downloads {
+  std::string failure_text;
+  WindowOfView window_of;
+};
 
 // One download being saved. Both the dialog's answer and the download's end
 // hold it, in either order: the download may end (its page gone, say) while
@@ -119,16 +125,14 @@ void on_chosen(GtkNativeDialog* dialog, int response, gpointer data) {
   g_object_unref(dialog);
 }
 
-std::string proposed_name(WebKitDownload* download, const char* suggested) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  const char* shown = view != nullptr ? static_cast<const char*>(g_object_get_data(G_OBJECT(view), kShownFile)) : nullptr;
-  if (shown != nullptr) return shown;
-  return suggested != nullptr ? suggested : "";
-}
-
-gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer text) {
+gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer data) {
   guard_callback([&] {
-    auto* save = new Save(download, *static_cast<const std::string*>(text));
+    const auto& policy = *static_cast<const Downloads*>(data);
+    const WebWindow* window = policy.window_of(webkit_download_get_web_view(download));
+    std::optional<std::string> shown;
+    if (window != nullptr && window->granted_file) shown = window->granted_file->canonical;
+    const std::string name = proposed_download_name(suggested != nullptr ? suggested : "", kEngineViewerDocumentName, shown);
+    auto* save = new Save(download, policy.failure_text);
     g_signal_connect(download, "failed", G_CALLBACK(on_failed), save);
     g_signal_connect(download, "finished", G_CALLBACK(on_finished), save);
 
@@ -144,7 +148,7 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     GFile* folder = g_file_new_for_path(downloads != nullptr ? downloads : g_get_home_dir());
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder, nullptr);
     g_object_unref(folder);
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), proposed_name(download, suggested).c_str());
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
     g_signal_connect(dialog, "response", G_CALLBACK(on_chosen), save);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   });
@@ -154,22 +158,27 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
 
 G_GNUC_END_IGNORE_DEPRECATIONS
 
-}  // namespace
-
-void save_downloads(WebKitNetworkSession* session, std::string failure_text) {
-  g_signal_connect_data(
-      session, "download-started",
-      G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer text) {
-        g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), text);
-      }),
-      new std::string(std::move(failure_text)),
-      [](gpointer text, GClosure*) { delete static_cast<std::string*>(text); }, GConnectFlags{});
+// A download no press of the user's in its window started is refused before
+// anything is asked or written.
+void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+  guard_callback([&] {
+    const auto& policy = *static_cast<const Downloads*>(data);
+    WebWindow* window = policy.window_of(webkit_download_get_web_view(download));
+    if (window == nullptr || !window->activation.consume(UserActivation::Clock::now())) {
+      webkit_download_cancel(download);
+      test_trace("download refused");
+      return;
+    }
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
+  });
 }
 
-void remember_shown_file(WebKitWebView* view, const std::string& path) {
-  if (view == nullptr) return;
-  gchar* name = g_path_get_basename(path.c_str());
-  g_object_set_data_full(G_OBJECT(view), kShownFile, name, g_free);
+}  // namespace
+
+void save_downloads(WebKitNetworkSession* session, std::string failure_text, WindowOfView window_of) {
+  g_signal_connect_data(session, "download-started", G_CALLBACK(on_download_started),
+                        new Downloads{std::move(failure_text), std::move(window_of)},
+                        [](gpointer data, GClosure*) { delete static_cast<Downloads*>(data); }, GConnectFlags{});
 }
 
 }  // namespace shell

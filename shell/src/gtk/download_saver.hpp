@@ -4,17 +4,17 @@
 
 #include <webkit/webkit.h>
 
+#include "file_scheme.hpp"
+
 namespace shell {
 
 // Takes over every download the engine starts in `session` (the viewer's save
-// button, for one): the user chooses where it goes in the save dialog, which
-// proposes the name of the file the window shows, in the Downloads folder.
-// The bytes go to a temporary file beside the target and are renamed into
-// place once complete, so a failure leaves no half file and harms no old one.
-// A failure is told in a message dialog: `failure_text` and why.
-void save_downloads(WebKitNetworkSession* session, std::string failure_text);
-
-// Remembers `path` as the file that `view` shows, for the name to propose.
-void remember_shown_file(WebKitWebView* view, const std::string& path);
+// button, for one). Only a download that the user started with a press in
+// its window goes on; the user then chooses where it goes in the save dialog,
+// which proposes a plain file name (see proposed_download_name()) in the
+// Downloads folder. The bytes go to a temporary file beside the target and are
+// renamed into place once complete, so a failure leaves no half file and harms
+// no old one. A failure is told in a message dialog: `failure_text` and why.
+void save_downloads(WebKitNetworkSession* session, std::string failure_text, WindowOfView window_of);
 
 }  // namespace shell

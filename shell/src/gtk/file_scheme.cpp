@@ -12,12 +12,17 @@
 #include "../file_request.hpp"
 #include "../origin.hpp"
 #include "../stage_times.hpp"
-#include "download_saver.hpp"
 #include "file_range_stream.hpp"
 #include "scheme_response.hpp"
+#include "shell/test_switches.hpp"
 
 namespace shell {
 namespace {
+
+struct FileServer {
+  const Config* config;
+  WindowOfView window_of;
+};
 
 std::optional<std::string> request_header(WebKitURISchemeRequest* request, const char* name) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -29,8 +34,7 @@ std::optional<std::string> request_header(WebKitURISchemeRequest* request, const
 // Custom schemes bypass the engine's own origin checks, so the handler makes
 // its own: only the application's page, and the frame it embeds the file in,
 // may read local files; a document of any other origin inside it may not.
-bool asked_by_app(WebKitURISchemeRequest* request) {
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+bool asked_by_app(WebKitURISchemeRequest* request, WebKitWebView* view) {
   const char* page = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
   if (page == nullptr || !is_app_origin(page)) return false;
   return asked_by_app_page({request_header(request, "Origin"), request_header(request, "Referer")});
@@ -49,20 +53,29 @@ void refuse(WebKitURISchemeRequest* request, int status, const char* reason) {
   finish_with_status(request, status, reason, file_response_headers());
 }
 
-void serve_file(WebKitURISchemeRequest* request, const Config& config) {
+void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   mark_stage("file-requested");
-  if (!asked_by_app(request)) return refuse(request, 403, "Forbidden");
+  const Config& config = *server.config;
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  if (!asked_by_app(request, view)) return refuse(request, 403, "Forbidden");
   std::optional<std::string> path = file_url_path(webkit_uri_scheme_request_get_uri(request));
   if (!path) return refuse(request, 400, "Bad Request");
-  const FileScope::Decision scoped = config.file_scope.resolve(*path);
-  switch (scoped.refusal) {
-    case FileScope::Refusal::kNone:
+  // A frame's own load names no requester, and the engine does not say which
+  // frame asks, so the grant alone keeps a frame that a document's script
+  // made from reading anything but the file already on show.
+  const WebWindow* window = server.window_of(view);
+  const std::optional<FileGrant> none;
+  FileScope::Decision scoped;
+  auto resolve = [&](const std::string& asked) { return scoped = config.file_scope.resolve(asked); };
+  switch (answer_file_request(*path, window != nullptr ? window->granted_file : none, test_switch("files-ungranted"),
+                              resolve)) {
+    case FileAnswer::kServe:
       break;
-    case FileScope::Refusal::kNotAbsolute:
+    case FileAnswer::kBadRequest:
       return refuse(request, 400, "Bad Request");
-    case FileScope::Refusal::kMissing:
+    case FileAnswer::kNotFound:
       return refuse(request, 404, "Not Found");
-    case FileScope::Refusal::kOutside:
+    case FileAnswer::kForbidden:
       return refuse(request, 403, "Forbidden");
   }
   // O_NONBLOCK: a FIFO named like a document must not hang the UI thread.
@@ -73,7 +86,6 @@ void serve_file(WebKitURISchemeRequest* request, const Config& config) {
     close(fd);
     return refuse(request, 404, "Not Found");
   }
-  remember_shown_file(webkit_uri_scheme_request_get_web_view(request), scoped.path);
   const auto size = static_cast<std::uint64_t>(info.st_size);
   const RangeRequest range = parse_range(request_header(request, "Range"), size);
   Headers headers = file_response_headers();
@@ -98,13 +110,13 @@ void serve_file(WebKitURISchemeRequest* request, const Config& config) {
 
 }  // namespace
 
-void register_file_scheme(WebKitWebContext* context, const Config* config) {
+void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of) {
   webkit_web_context_register_uri_scheme(
       context, std::string(kFileScheme).c_str(),
       [](WebKitURISchemeRequest* request, gpointer data) {
-        guard_callback([&] { serve_file(request, *static_cast<const Config*>(data)); });
+        guard_callback([&] { serve_file(request, *static_cast<const FileServer*>(data)); });
       },
-      const_cast<Config*>(config), nullptr);
+      new FileServer{config, std::move(window_of)}, [](gpointer data) { delete static_cast<FileServer*>(data); });
 }
 
 }  // namespace shell

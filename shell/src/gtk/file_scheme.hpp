@@ -1,13 +1,20 @@
 #pragma once
 
+#include <functional>
+
 #include <webkit/webkit.h>
 
 #include "../config.hpp"
+#include "web_window.hpp"
 
 namespace shell {
 
-// Serves local files, named by file URLs, to the application's own pages
-// within the configured file scope.
-void register_file_scheme(WebKitWebContext* context, const Config* config);
+// The window that holds a web view, or null.
+using WindowOfView = std::function<WebWindow*(WebKitWebView*)>;
+
+// Serves local files, named by file URLs, to the application's own pages:
+// to each page only the one file its window was granted, and only within the
+// configured file scope.
+void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of);
 
 }  // namespace shell

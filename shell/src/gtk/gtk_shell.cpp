@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "../external_link.hpp"
 #include "../fatal.hpp"
 #include "../origin.hpp"
 #include "../shell_scripts.hpp"
@@ -29,8 +30,9 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
                config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {
   page_server_ = {pages, &config_};
   register_page_scheme(engine_.context, &page_server_);
-  register_file_scheme(engine_.context, &config_);
-  save_downloads(engine_.session, config_.save_failed_text);
+  WindowOfView window_of = [this](WebKitWebView* view) { return window_of_view(view); };
+  register_file_scheme(engine_.context, &config_, window_of);
+  save_downloads(engine_.session, config_.save_failed_text, window_of);
 }
 
 Result<void> GtkShell::create_window(const WindowOptions& options) {
@@ -50,7 +52,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
       [this](std::string label) { on_window_destroyed(std::move(label)); },
       [this](const std::string& uri) {
         // Only the schemes the application names; a failure has nobody to tell.
-        if (opens_externally(uri, config_.open_externally)) (void)launch_default_handler(uri);
+        if (opens_externally(uri, config_.open_externally)) (void)launch_default_handler(link_for_desktop(uri));
       },
       [this](WebWindow& window) {
         // The page reads the path the window was made with, so a reload
@@ -133,6 +135,13 @@ Result<std::optional<std::string>> GtkShell::pick_file(const OpenFileRequest& re
 WebWindow* GtkShell::find_window(std::string_view label) {
   auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second.get();
+}
+
+WebWindow* GtkShell::window_of_view(WebKitWebView* view) {
+  for (auto& [label, window] : windows_) {
+    if (window->view() == view) return window.get();
+  }
+  return nullptr;
 }
 
 void GtkShell::run(const SetupHandler& setup) {

@@ -50,6 +50,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   const Config& config() const { return config_; }
   const AccessPolicy& policy() const { return policy_; }
   WebWindow* find_window(std::string_view label);
+  WebWindow* window_of_view(WebKitWebView* view);
   // Closes the window once the current event has been dealt with, so that a
   // page may ask for it from inside its own message.
   void close_window_soon(std::string label);

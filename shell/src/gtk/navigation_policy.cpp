@@ -4,27 +4,26 @@
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
+#include "engine_viewer.hpp"
 
 namespace shell {
 namespace {
-
-// The built-in PDF viewer's own origin: the blobs it makes are the copies its
-// save button hands to the engine as downloads.
-constexpr std::string_view kViewerBlobPrefix = "blob:webkit-pdfjs-viewer://pdfjs/";
 
 // The application's pages, and the file URLs that a page embeds: the
 // built-in PDF viewer shows an embedded file as a frame of its own, and makes
 // its own inner frame without asking. Documents of about:, data:, other
 // blobs or any other scheme would be frames the application never made.
 bool may_navigate_to(std::string_view uri) {
-  return is_app_origin(uri) || uri.starts_with(kFileUrlPrefix) || uri.starts_with(kViewerBlobPrefix);
+  return is_app_origin(uri) || uri.starts_with(kFileUrlPrefix) || uri.starts_with(kEngineViewerBlobPrefix);
 }
 
 // A clicked link that would leave the application's pages, or open a window.
+// Only the user's own click counts: a page's script may click a link too.
 void hand_on_clicked_link(WebKitPolicyDecision* decision, const ExternalLink& external) {
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return;
+  if (!webkit_navigation_action_is_user_gesture(action)) return;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri != nullptr) external(uri);
 }

@@ -54,6 +54,22 @@ void resolve_size(WebWindow& window, CommandCall& call) {
   call.resolve({{"width", gtk_widget_get_width(view)}, {"height", gtk_widget_get_height(view)}});
 }
 
+// The URL of a local file, which the window's page may read from then on:
+// that file alone, until it asks for another. A path the scope refuses is
+// granted nothing, and its URL is refused when it is loaded.
+void grant_file_url(GtkShell& shell, WebWindow& window, CommandCall& call) {
+  auto path = call.string_argument("path");
+  if (!path) return call.reject(path.error().message);
+  FileScope::Decision scoped = shell.config().file_scope.resolve(path.value());
+  window.granted_file.reset();
+  // A file missing now is still the one asked for: gone when it is loaded,
+  // it is not found, as it would be had it gone a moment later.
+  if (scoped.refusal == FileScope::Refusal::kNone || scoped.refusal == FileScope::Refusal::kMissing) {
+    window.granted_file = FileGrant{path.value(), std::move(scoped.path)};
+  }
+  call.resolve(file_url_of(path.value()));
+}
+
 void resolve_package_info(GtkShell& shell, CommandCall& call) {
   const PackageInfo& package = shell.config().package;
   call.resolve({{"name", package.name},
@@ -146,6 +162,7 @@ const Operation kOperations[] = {
        if (created) c.resolve(nullptr);
        else c.reject(created.error().message);
      }},
+    {"path.file_url", "path.file-url", grant_file_url},
     {"event.listen", "event.listen",
      [](GtkShell&, WebWindow& w, CommandCall& c) {
        auto name = c.string_argument("event");

@@ -2,6 +2,8 @@
 
 #include "../origin.hpp"
 #include "../stage_times.hpp"
+#include "network_block.hpp"
+#include "shell/test_switches.hpp"
 
 namespace shell {
 
@@ -10,6 +12,7 @@ WebEngine make_web_engine(const std::string& identifier, bool software_only) {
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
   WebEngine engine;
   engine.session = webkit_network_session_new(data_dir, cache_dir);
+  if (!test_switch("network-open")) engine.network_filter = close_network(engine.session, cache_dir);
   g_free(data_dir);
   g_free(cache_dir);
 
@@ -24,6 +27,10 @@ WebEngine make_web_engine(const std::string& identifier, bool software_only) {
   }
 
   engine.settings = webkit_settings_new();
+  // Off by default too; a name looked up is a message to the network.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  webkit_settings_set_enable_dns_prefetching(engine.settings, FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
   if (software_only) {
     webkit_settings_set_hardware_acceleration_policy(engine.settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }

@@ -8,11 +8,13 @@ namespace shell {
 
 // The engine state shared by every window: one context for the page and file
 // schemes, one network session whose data lives in the user's folders, and
-// one set of page settings.
+// one set of page settings, and the content filter that keeps every page off
+// the network.
 struct WebEngine {
   WebKitWebContext* context = nullptr;
   WebKitNetworkSession* session = nullptr;
   WebKitSettings* settings = nullptr;
+  WebKitUserContentFilter* network_filter = nullptr;  // null: none could be made
 };
 
 // `software_only`: no GPU can be reached, so pages are composited without GL.

@@ -4,7 +4,9 @@
 #include "../origin.hpp"
 #include "../stage_times.hpp"
 #include "drop_target.hpp"
+#include "engine_viewer.hpp"
 #include "navigation_policy.hpp"
+#include "shell/test_switches.hpp"
 
 namespace shell {
 namespace {
@@ -27,6 +29,26 @@ void add_script(WebKitUserContentManager* content, std::string_view source, cons
   webkit_user_script_unref(script);
 }
 
+// Answered at once, as if dismissed, and never shown: a page of the
+// application asks nothing this way, and a dialog that waited would hold up
+// the one web process of every window.
+gboolean answer_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+      break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      // Nothing may keep the user from leaving or closing.
+      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+      break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+      break;
+  }
+  test_trace("script dialog answered");
+  return TRUE;
+}
+
 }  // namespace
 
 WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options,
@@ -37,6 +59,8 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
   if (!scripts.bridge.empty()) add_script(content_, scripts.bridge, kBridgeWorld);
   if (!scripts.freeze.empty()) add_script(content_, scripts.freeze, nullptr);
   if (!options.initialization_script.empty()) add_script(content_, options.initialization_script, nullptr);
+  if (engine.network_filter != nullptr) webkit_user_content_manager_add_filter(content_, engine.network_filter);
+  if (!test_switch("viewer-unguarded")) guard_engine_viewer(content_);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::shell", G_CALLBACK(on_script_message), this);
 
@@ -48,6 +72,15 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
                                              engine.session, "settings", engine.settings, "user-content-manager",
                                              content_, nullptr));
   watch_page_loads(view_);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(answer_script_dialog), nullptr);
+  // A print the user did not ask for in this window shows nothing.
+  g_signal_connect(view_, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer data) -> gboolean {
+                     auto* self = static_cast<WebWindow*>(data);
+                     if (self->activation.consume(UserActivation::Clock::now())) return FALSE;
+                     test_trace("print refused");
+                     return TRUE;
+                   }),
+                   this);
   guard_navigation(view_, [this](const std::string& uri) { hooks_.on_external_link(uri); });
 
   window_ = GTK_WINDOW(gtk_window_new());
@@ -61,6 +94,7 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
   add_file_drop_target(window_, [this](std::string_view event, const nlohmann::json& payload) {
     hooks_.on_drag(*this, event, payload);
   });
+  watch_presses();
 
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
@@ -82,6 +116,21 @@ WebWindow::~WebWindow() {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_window_destroy(window_);
   }
+}
+
+void WebWindow::watch_presses() {
+  // Ahead of the web view, and letting every event through to it.
+  GtkEventController* presses = gtk_event_controller_legacy_new();
+  gtk_event_controller_set_propagation_phase(presses, GTK_PHASE_CAPTURE);
+  g_signal_connect(presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer data) -> gboolean {
+                     const GdkEventType type = gdk_event_get_event_type(event);
+                     if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS) {
+                       static_cast<WebWindow*>(data)->activation.note_press(UserActivation::Clock::now());
+                     }
+                     return FALSE;
+                   }),
+                   this);
+  gtk_widget_add_controller(GTK_WIDGET(window_), presses);
 }
 
 void WebWindow::load_start_page() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "../crash_recovery.hpp"
 #include "../event_subscriptions.hpp"
+#include "../file_request.hpp"
+#include "../user_activation.hpp"
 #include "script_reply.hpp"
 #include "shell/window.hpp"
 #include "web_context.hpp"
@@ -73,10 +76,19 @@ class WebWindow {
 
   EventSubscriptions subscriptions;
 
+  // The user's presses in the window, which alone may start a print or a
+  // download.
+  UserActivation activation;
+
+  // The one local file the window's page was given the URL of, which the
+  // file scheme serves it: the file it shows.
+  std::optional<FileGrant> granted_file;
+
  private:
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                     gpointer self);
   static void on_window_destroyed(GtkWidget*, gpointer self);
+  void watch_presses();
 
   std::string label_;
   std::string start_uri_;

@@ -47,9 +47,10 @@
     });
   }
 
-  // The whole path travels as one percent-encoded component.
+  // Resolves with the URL of the local file at `path`, from which the page
+  // may then load it: that file only, until it asks for another.
   function fileUrl(path) {
-    return 'app-file://localhost/' + encodeURIComponent(path);
+    return invoke('shell:path.file_url', { path: String(path) });
   }
 
   let nextListener = 1;

@@ -1,0 +1,55 @@
+#include "network_block.hpp"
+
+#include <string_view>
+
+namespace shell {
+namespace {
+
+// The engine's rule syntax knows no alternation: one trigger a scheme.
+constexpr std::string_view kNetworkRules = R"([
+  {"trigger": {"url-filter": "^https?:"}, "action": {"type": "block"}},
+  {"trigger": {"url-filter": "^wss?:"}, "action": {"type": "block"}},
+  {"trigger": {"url-filter": "^ftp:"}, "action": {"type": "block"}},
+  {"trigger": {"url-filter": "^file:"}, "action": {"type": "block"}}
+])";
+constexpr const char* kFilterName = "network";
+
+// A proxy of a protocol that nothing speaks: the network process finds no way
+// to reach it and makes no connection, not even a name look-up.
+constexpr const char* kProxyToNowhere = "none://nowhere.invalid";
+
+struct Compiling {
+  WebKitUserContentFilter* filter = nullptr;
+  bool done = false;
+};
+
+}  // namespace
+
+WebKitUserContentFilter* close_network(WebKitNetworkSession* session, const char* cache_dir) {
+  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kProxyToNowhere, nullptr);
+  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+  webkit_network_proxy_settings_free(proxy);
+
+  gchar* folder = g_build_filename(cache_dir, "filters", nullptr);
+  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder);
+  g_free(folder);
+  GBytes* rules = g_bytes_new_static(kNetworkRules.data(), kNetworkRules.size());
+  Compiling compiling;
+  webkit_user_content_filter_store_save(
+      store, kFilterName, rules, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* state = static_cast<Compiling*>(data);
+        state->filter =
+            webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, nullptr);
+        state->done = true;
+      },
+      &compiling);
+  // The first page may load nothing before the filter is in place; the
+  // engine answers from the main context.
+  while (!compiling.done) g_main_context_iteration(nullptr, TRUE);
+  g_bytes_unref(rules);
+  g_object_unref(store);
+  return compiling.filter;
+}
+
+}  // namespace shell

@@ -1,0 +1,150 @@
+// What the shell decides to keep a document to itself: which local file a
+// window's page may read, which name the save dialog proposes, what a clicked
+// mail link hands on, and when a print or a download counts as the user's.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "download_name.hpp"
+#include "external_link.hpp"
+#include "file_request.hpp"
+#include "origin.hpp"
+#include "paths.hpp"
+#include "user_activation.hpp"
+
+namespace {
+
+using shell::FileAnswer;
+using shell::FileGrant;
+
+// The window was granted `shown`; `other` is a file beside it, `link` a link
+// that leads to it, and `to_other` a link that will lead elsewhere.
+class GrantedFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shown = dir.write("gösterilen.pdf", "%PDF-1");
+    other = dir.write("başka.pdf", "%PDF-2");
+    link = dir.path() + "/bağ.pdf";
+    ASSERT_EQ(symlink(shown.c_str(), link.c_str()), 0);
+  }
+
+  FileAnswer answer(const std::string& asked, const std::optional<FileGrant>& grant, bool unchecked = false) {
+    resolved = 0;
+    return shell::answer_file_request(asked, grant, unchecked, [&](const std::string& path) {
+      ++resolved;
+      return scope.resolve(path);
+    });
+  }
+
+  support::TempDir dir;
+  const shell::FileScope scope{{"**"}, {}};
+  std::string shown, other, link;
+  int resolved = 0;
+};
+
+TEST_F(GrantedFile, OnlyTheFileThePageAskedForIsServed) {
+  const FileGrant grant{shown, shown};
+  const FileGrant by_link{link, shown};
+  const FileGrant gone{dir.path() + "/yok.pdf", ""};
+  const struct {
+    const char* name;
+    std::string asked;
+    std::optional<FileGrant> grant;
+    FileAnswer answer;
+    bool looked_up;
+  } cases[] = {
+      {"TheGrantedFile", shown, grant, FileAnswer::kServe, true},
+      {"TheGrantedLink", link, by_link, FileAnswer::kServe, true},
+      {"AnotherFile", other, grant, FileAnswer::kForbidden, false},
+      {"TheSameFileByAnotherName", link, grant, FileAnswer::kForbidden, false},
+      {"AMissingFileIsNotToldApart", dir.path() + "/yok.pdf", grant, FileAnswer::kForbidden, false},
+      {"NothingGranted", shown, std::nullopt, FileAnswer::kForbidden, false},
+      {"TheGrantedFileGoneSinceIsNotFound", dir.path() + "/yok.pdf", gone, FileAnswer::kNotFound, true},
+      {"RelativeIsABadRequest", "gösterilen.pdf", grant, FileAnswer::kBadRequest, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(answer(c.asked, c.grant), c.answer);
+    // A path never granted is not even looked up.
+    EXPECT_EQ(resolved > 0, c.looked_up);
+  }
+}
+
+TEST_F(GrantedFile, ANameThatLeadsElsewhereSinceTheGrantIsRefused) {
+  const FileGrant grant{link, shown};
+  ASSERT_EQ(unlink(link.c_str()), 0);
+  ASSERT_EQ(symlink(other.c_str(), link.c_str()), 0);
+  EXPECT_EQ(answer(link, grant), FileAnswer::kForbidden);
+}
+
+TEST_F(GrantedFile, UncheckedServesWhatTheScopeAdmits) {
+  EXPECT_EQ(answer(other, std::nullopt, true), FileAnswer::kServe);
+  EXPECT_EQ(answer(dir.path() + "/yok.pdf", std::nullopt, true), FileAnswer::kNotFound);
+}
+
+TEST(FileUrlOf, EncodesEveryByteAsAPageWould) {
+  for (const char* path : {"/tmp/a b.pdf", "/tmp/#1?.pdf", "/tmp/100%.pdf", "/ev/Şükrü Çığ.pdf", "/tmp/\xe9t\xe9.pdf"}) {
+    EXPECT_EQ(shell::file_url_of(path), std::string(shell::kFileUrlPrefix) + support::encode_uri_component(path));
+    EXPECT_EQ(shell::file_url_path(shell::file_url_of(path)), std::optional<std::string>(path));
+  }
+}
+
+TEST(ProposedDownloadName, IsAPlainFileName) {
+  const std::optional<std::string> shown = "/home/u/Belgeler/özgün belge.pdf";
+  const struct {
+    const char* suggested;
+    std::optional<std::string> shown;
+    const char* proposed;
+  } cases[] = {
+      {"document.pdf", shown, "özgün belge.pdf"},
+      {"document.pdf", std::nullopt, "document.pdf"},
+      {"", shown, "özgün belge.pdf"},
+      {"ek.txt", shown, "ek.txt"},
+      {"../../.bashrc", shown, "bashrc"},
+      {"..\\..\\.bashrc", shown, "bashrc"},
+      {"/etc/cron.d/iş", shown, "iş"},
+      {"...", shown, "özgün belge.pdf"},
+      {"a\nb\x7f.txt", shown, "ab.txt"},
+      {"dir/", shown, "özgün belge.pdf"},
+      {"rapor..pdf", shown, "rapor..pdf"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shell::proposed_download_name(c.suggested, "document.pdf", c.shown), c.proposed) << c.suggested;
+  }
+}
+
+TEST(LinkForDesktop, AMailLinkAttachesNothing) {
+  const struct {
+    const char* uri;
+    const char* handed_on;
+  } cases[] = {
+      {"http://example.test/a?attach=/etc/passwd", "http://example.test/a?attach=/etc/passwd"},
+      {"mailto:a@b.test", "mailto:a@b.test"},
+      {"mailto:a@b.test?subject=Merhaba&body=x", "mailto:a@b.test?subject=Merhaba&body=x"},
+      {"mailto:a@b.test?attach=/etc/passwd", "mailto:a@b.test"},
+      {"mailto:a@b.test?subject=s&attachment=%2Fhome%2Fu%2F.ssh%2Fid_rsa&body=b", "mailto:a@b.test?subject=s&body=b"},
+      {"MAILTO:a@b.test?ATTACH=x&Attachment=y&cc=c@b.test", "MAILTO:a@b.test?cc=c@b.test"},
+      {"mailto:a@b.test?%61ttach=/etc/passwd", "mailto:a@b.test"},
+      {"mailto:a@b.test?%00attach=/etc/passwd&to=c@b.test", "mailto:a@b.test?to=c@b.test"},
+      {"mailto:a@b.test?&&attach&", "mailto:a@b.test"},
+      {"mailto:?to=a@b.test&attach=file:///etc/passwd", "mailto:?to=a@b.test"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shell::link_for_desktop(c.uri), c.handed_on) << c.uri;
+}
+
+TEST(UserActivation, APressCountsOnceAndForAShortWhile) {
+  using namespace std::chrono_literals;
+  using Clock = shell::UserActivation::Clock;
+  const Clock::time_point t0 = Clock::now();
+  shell::UserActivation activation;
+  EXPECT_FALSE(activation.consume(t0)) << "nothing pressed";
+  activation.note_press(t0);
+  EXPECT_TRUE(activation.consume(t0 + 200ms));
+  EXPECT_FALSE(activation.consume(t0 + 300ms)) << "one start a press";
+  activation.note_press(t0 + 1s);
+  EXPECT_FALSE(activation.consume(t0 + 1s + shell::UserActivation::kLasts + 1ms)) << "too long ago";
+}
+
+}  // namespace
