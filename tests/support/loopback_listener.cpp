@@ -39,6 +39,11 @@ std::vector<std::string> LoopbackListener::requests() const {
   return requests_;
 }
 
+std::string LoopbackListener::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
 void LoopbackListener::serve() {
   while (!stopping_) {
     pollfd ready{fd_, POLLIN, 0};
@@ -47,10 +52,11 @@ void LoopbackListener::serve() {
     if (client < 0) continue;
     std::string received;
     char chunk[4096];
-    // A request line is all it needs; a silent client is given up on.
-    while (received.find("\r\n") == std::string::npos) {
+    // The request line tells that someone came; what follows it soon, its
+    // headers and body, tells what they brought. A silent client is given up on.
+    for (int wait = 2000;; wait = 100) {
       pollfd readable{client, POLLIN, 0};
-      if (poll(&readable, 1, 2000) <= 0) break;
+      if (poll(&readable, 1, wait) <= 0) break;
       const ssize_t count = recv(client, chunk, sizeof chunk, 0);
       if (count <= 0) break;
       received.append(chunk, static_cast<std::size_t>(count));
@@ -58,6 +64,7 @@ void LoopbackListener::serve() {
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(received.substr(0, received.find("\r\n")));
+      received_ += received;
     }
     const std::string answer = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
     (void)send(client, answer.data(), answer.size(), MSG_NOSIGNAL);

@@ -22,6 +22,8 @@ class LoopbackListener {
   // "http://127.0.0.1:<port>"
   std::string address() const;
   std::vector<std::string> requests() const;
+  // Every byte that any request brought, in order: lines, headers and bodies.
+  std::string received() const;
 
  private:
   void serve();
@@ -31,6 +33,7 @@ class LoopbackListener {
   std::atomic<bool> stopping_ = false;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
+  std::string received_;
   std::thread thread_;
 };
 

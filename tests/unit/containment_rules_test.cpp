@@ -134,17 +134,20 @@ TEST(LinkForDesktop, AMailLinkAttachesNothing) {
   for (const auto& c : cases) EXPECT_EQ(shell::link_for_desktop(c.uri), c.handed_on) << c.uri;
 }
 
-TEST(UserActivation, APressCountsOnceAndForAShortWhile) {
+TEST(UserActivation, APressInTheDocumentCountsOnceAndForAWhile) {
   using namespace std::chrono_literals;
   using Clock = shell::UserActivation::Clock;
   const Clock::time_point t0 = Clock::now();
   shell::UserActivation activation;
   EXPECT_FALSE(activation.consume(t0)) << "nothing pressed";
   activation.note_press(t0);
-  EXPECT_TRUE(activation.consume(t0 + 200ms));
-  EXPECT_FALSE(activation.consume(t0 + 300ms)) << "one start a press";
-  activation.note_press(t0 + 1s);
-  EXPECT_FALSE(activation.consume(t0 + 1s + shell::UserActivation::kLasts + 1ms)) << "too long ago";
+  EXPECT_TRUE(activation.consume(t0 + 30s)) << "a big document laid out for print";
+  EXPECT_FALSE(activation.consume(t0 + 31s)) << "one start a press";
+  activation.note_press(t0 + 40s);
+  activation.forget();
+  EXPECT_FALSE(activation.consume(t0 + 41s)) << "pressed before the document";
+  activation.note_press(t0 + 50s);
+  EXPECT_FALSE(activation.consume(t0 + 50s + shell::UserActivation::kLasts + 1ms)) << "too long ago";
 }
 
 }  // namespace

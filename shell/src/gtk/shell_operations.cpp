@@ -62,6 +62,7 @@ void grant_file_url(GtkShell& shell, WebWindow& window, CommandCall& call) {
   if (!path) return call.reject(path.error().message);
   FileScope::Decision scoped = shell.config().file_scope.resolve(path.value());
   window.granted_file.reset();
+  window.activation.forget();
   // A file missing now is still the one asked for: gone when it is loaded,
   // it is not found, as it would be had it gone a moment later.
   if (scoped.refusal == FileScope::Refusal::kNone || scoped.refusal == FileScope::Refusal::kMissing) {

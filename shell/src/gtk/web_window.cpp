@@ -45,7 +45,7 @@ gboolean answer_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpoint
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       break;
   }
-  test_trace("script dialog answered");
+  test_trace(std::string("script dialog answered: ") + webkit_script_dialog_get_message(dialog));
   return TRUE;
 }
 
