@@ -14,9 +14,10 @@ constexpr std::string_view kNetworkRules = R"([
 ])";
 constexpr const char* kFilterName = "network";
 
-// A proxy of a protocol that nothing speaks: the network process finds no way
-// to reach it and makes no connection, not even a name look-up.
-constexpr const char* kProxyToNowhere = "none://nowhere.invalid";
+// A proxy that nothing can be: nobody can listen on port 0, so every
+// connection is refused before a byte leaves, and nothing speaks its
+// protocol. An address, since a name would be looked up first.
+constexpr const char* kProxyToNowhere = "none://127.0.0.1:0";
 
 struct Compiling {
   WebKitUserContentFilter* filter = nullptr;
