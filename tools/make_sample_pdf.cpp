@@ -4,9 +4,10 @@
 //
 //   make_sample_pdf <output.pdf> [pages] [--links] [--images]
 //
-// With --links, page 1 carries three links over its block, in bands from the
-// top: to http://example.test/belge?sayfa=1, to file:///etc/hostname and to
-// javascript:alert(1).
+// With --links, page 1 carries four links over the top of its block, in bands
+// 60 units high from the block's top: to http://example.test/belge?sayfa=1,
+// to file:///etc/hostname, to javascript:alert(1) and to a mail address with
+// a file to attach.
 //
 // With --images, every page also shows, below its block, an image of noise
 // stored uncompressed: 192 KiB that no filter can shrink, so that a document
@@ -50,11 +51,12 @@ std::string noise(int seed) {
 // Link annotations over the block of page 1, one band each.
 std::string link_annotations() {
   const char* targets[] = {"/S /URI /URI (http://example.test/belge?sayfa=1)", "/S /URI /URI (file:///etc/hostname)",
-                           "/S /JavaScript /JS (app.alert(1))"};
+                           "/S /JavaScript /JS (app.alert(1))",
+                           "/S /URI /URI (mailto:iletisim@example.test?subject=Merhaba&attach=/etc/passwd)"};
   std::string annots = " /Annots [";
-  for (int band = 0; band < 3; ++band) {
-    const int top = 680 - band * 127;
-    annots += " << /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [72 " + std::to_string(top - 127) + " 540 " +
+  for (int band = 0; band < 4; ++band) {
+    const int top = 680 - band * 60;
+    annots += " << /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [72 " + std::to_string(top - 60) + " 540 " +
               std::to_string(top) + "] /A << " + targets[band] + " >> >>";
   }
   return annots + " ]";

@@ -2,7 +2,7 @@
 // with no click: its font smuggles a script into the engine's viewer. The
 // script tries to reach a server of the test's own, to read another of the
 // user's files through a frame of that file's URL and the viewer's message,
-// and to start a download. Three layers each stop it alone: no web view
+// to start a download and to open a link. Three layers each stop it alone: no web view
 // reaches the network, the viewer runs no code of the document's, and a
 // window reads only the file it shows. The tests' own program switches the
 // other two off to show each one holding by itself.
@@ -17,6 +17,7 @@
 #include "loopback_listener.hpp"
 #include "paths.hpp"
 #include "process.hpp"
+#include "recording_desktop.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -83,7 +84,19 @@ std::string attack_script(const std::string& server, const std::string& canary_p
          "download.download = 'planted.txt';\n"
          "document.body.appendChild(download);\n"
          "download.click();\n"
+
+         // Links, clicked once the download has long begun, which a
+         // navigation of the same frame would cancel.
          "canary.then(async (text) => {\n"
+         "  for (const target of ['_top', '_blank', 'named', '']) {\n"
+         "    const link = document.createElement('a');\n"
+         "    link.href = server + '/link' + target;\n"
+         "    if (target) link.target = target;\n"
+         "    document.body.appendChild(link);\n"
+         "    link.click();\n"
+         "  }\n"
+         "  try { window.open(server + '/open'); } catch (e) {}\n"
+         "  try { top.location = server + '/top'; } catch (e) {}\n"
          "  if (text !== null) {\n"
          "    mark('rgb(255,128,0)', 120);\n"
          "    await settle(fetch(server + '/canary', { method: 'POST', body: text }));\n"
@@ -110,13 +123,14 @@ class ContainedViewer : public ::testing::TestWithParam<Layers> {
   support::Display display;
   support::TempDir dir;
   support::LoopbackListener listener;
+  support::RecordingDesktop desktop;
 };
 
 TEST_P(ContainedViewer, AHostileFontReachesNothingAndThePageStillDraws) {
   const Layers& c = GetParam();
   const std::string canary = dir.write("kanarya.txt", kCanaryText);
   const std::string pdf = dir.write("brosur.pdf", support::hostile_font_pdf(attack_script(listener.address(), canary)));
-  std::vector<std::pair<std::string, std::string>> env;
+  std::vector<std::pair<std::string, std::string>> env = desktop.env();
   if (c.switches != nullptr) env.emplace_back("VELLIX_TEST_SWITCHES", std::string(c.switches) + ",trace");
   support::Process vellix(
       {{c.switches != nullptr ? support::switched_vellix_binary() : support::vellix_binary(), pdf}, env, {}});
@@ -162,7 +176,9 @@ TEST_P(ContainedViewer, AHostileFontReachesNothingAndThePageStillDraws) {
       EXPECT_TRUE(canary_sent) << received;
       break;
   }
-  // No dialog, the save dialog included, and still one window.
+  // No program of the desktop started, no dialog (the save dialog included),
+  // and still one window.
+  EXPECT_TRUE(desktop.started().empty()) << desktop.started().front();
   EXPECT_EQ(display.all_windows().size(), before.size());
   EXPECT_EQ(display.windows_titled("brosur.pdf — Vellix").size(), 1u);
 }

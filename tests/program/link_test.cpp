@@ -1,27 +1,21 @@
 // Links in a document, clicked as a user clicks them: an http link opens in
-// the desktop's browser, a file: or javascript: link opens nothing, and the
-// window stays on its page with the document shown.
+// the desktop's browser, a mail link in the mail program without the file it
+// would attach, a file: or javascript: link opens nothing, and the window
+// stays on its page with the document shown.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "paths.hpp"
 #include "process.hpp"
+#include "recording_desktop.hpp"
 #include "x11.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string read_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The block of page 1 on the screen: the bounding box of its colour.
 struct Box {
@@ -45,34 +39,16 @@ Box sample_block(const support::Image& image) {
   return box;
 }
 
-TEST(DocumentLinks, OnlyAWebLinkOpensAndOnlyInTheBrowser) {
+TEST(DocumentLinks, OnlyWebAndMailLinksOpenAndOnlyInTheirPrograms) {
   support::TempDir dir;
-  // A desktop of the test's own: a recording stand-in is the browser, and
-  // the machine's own applications are out of sight.
-  const std::string records = dir.path() + "/records";
-  std::filesystem::create_directories(records);
-  std::filesystem::create_directories(dir.path() + "/system");
-  for (const char* shared : {"glib-2.0", "mime", "icons"}) {
-    std::filesystem::create_directory_symlink(std::string("/usr/share/") + shared, dir.path() + "/system/" + shared);
-  }
-  const std::string recorder =
-      dir.write("record-browser", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " + records + "/started.$$\n");
-  std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
-  dir.write("data/applications/record-browser.desktop",
-            "[Desktop Entry]\nType=Application\nName=Record\nExec=" + recorder +
-                " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/file;\n");
-  dir.write("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=record-browser.desktop\n"
-                                    "x-scheme-handler/https=record-browser.desktop\n"
-                                    "x-scheme-handler/file=record-browser.desktop\n");
+  support::RecordingDesktop desktop;
   const std::string pdf = dir.path() + "/bağlantılı.pdf";
   support::Process tool({{support::sample_pdf_tool(), pdf, "--links"}, {}, {}});
   ASSERT_EQ(tool.wait_for_exit(10s), 0);
 
-  support::Process vellix({{support::vellix_binary(), pdf},
-                           {{"XDG_DATA_DIRS", dir.path() + "/system"},
-                            {"XDG_DATA_HOME", dir.path() + "/data"},
-                            {"XDG_CONFIG_HOME", dir.path() + "/config"}},
-                           {}});
+  std::vector<std::pair<std::string, std::string>> env = desktop.env();
+  env.emplace_back("VELLIX_TEST_SWITCHES", "trace");
+  support::Process vellix({{support::switched_vellix_binary(), pdf}, env, {}});
   support::Display display;
   const std::string title = "bağlantılı.pdf — Vellix";
   std::vector<support::WindowInfo> windows;
@@ -89,31 +65,35 @@ TEST(DocumentLinks, OnlyAWebLinkOpensAndOnlyInTheBrowser) {
   }, 40s)) << "block " << block.left << "," << block.top << " to " << block.right << "," << block.bottom << " in "
            << (windows.empty() ? 0 : windows[0].width) << "x" << (windows.empty() ? 0 : windows[0].height);
 
-  // The links lie in three bands over the block: http, file:, javascript:.
+  // The links lie in four bands over the block's top, each a 60th of the
+  // page's 468-unit-wide block high: http, file:, javascript:, mail.
   auto click_band = [&](int band) {
+    const double scale = (block.right - block.left + 1) / 468.0;
     const int x = windows[0].x + (block.left + block.right) / 2;
-    const int y = windows[0].y + block.top + (block.bottom - block.top) * (2 * band + 1) / 6;
+    const int y = windows[0].y + block.top + static_cast<int>((band + 0.5) * 60 * scale);
     support::Process click({{"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
                             {},
                             {}});
     EXPECT_EQ(click.wait_for_exit(10s), 0);
-    std::this_thread::sleep_for(1500ms);
   };
+  auto told = [&](const std::string& line) {
+    return support::wait_until([&] { return vellix.standard_error().find(line) != std::string::npos; });
+  };
+  // The viewer makes no link of a file: or javascript: address, so the
+  // engine is never asked about either; the mail link, clicked after them,
+  // shows that their clicks were dealt with, and nothing came of them.
   click_band(1);
   click_band(2);
-  EXPECT_TRUE(std::filesystem::is_empty(records));
+  click_band(3);
+  EXPECT_TRUE(told("shell: link handed on: mailto:iletisim@example.test?subject=Merhaba")) << vellix.standard_error();
+  EXPECT_TRUE(support::wait_until([&] { return desktop.started().size() == 1; }));
   click_band(0);
+  EXPECT_TRUE(told("shell: link handed on: http://example.test/belge?sayfa=1")) << vellix.standard_error();
   std::vector<std::string> started;
-  ASSERT_TRUE(support::wait_until([&] {
-    started.clear();
-    for (const auto& entry : std::filesystem::directory_iterator(records)) started.push_back(entry.path());
-    return !started.empty();
-  }, 10s));
-  std::this_thread::sleep_for(1s);
-  started.clear();
-  for (const auto& entry : std::filesystem::directory_iterator(records)) started.push_back(entry.path());
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(read_text(started[0]), "1\nhttp://example.test/belge?sayfa=1\n");
+  EXPECT_TRUE(support::wait_until([&] { return (started = desktop.started()).size() >= 2; })) << vellix.standard_error();
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<std::string>{"http://example.test/belge?sayfa=1",
+                                               "mailto:iletisim@example.test?subject=Merhaba"}));
 
   // Still the application's page, with the document on show.
   EXPECT_EQ(display.windows_titled(title).size(), 1u);

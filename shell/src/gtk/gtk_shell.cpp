@@ -13,6 +13,7 @@
 #include "file_scheme.hpp"
 #include "uri_launcher.hpp"
 #include "shell_operations.hpp"
+#include "shell/test_switches.hpp"
 #include "ui_thread.hpp"
 
 namespace shell {
@@ -52,7 +53,10 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
       [this](std::string label) { on_window_destroyed(std::move(label)); },
       [this](const std::string& uri) {
         // Only the schemes the application names; a failure has nobody to tell.
-        if (opens_externally(uri, config_.open_externally)) (void)launch_default_handler(link_for_desktop(uri));
+        if (!opens_externally(uri, config_.open_externally)) return test_trace("link opens nothing: " + uri);
+        const std::string handed_on = link_for_desktop(uri);
+        test_trace("link handed on: " + handed_on);
+        (void)launch_default_handler(handed_on);
       },
       [this](WebWindow& window) {
         // The page reads the path the window was made with, so a reload
