@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "paths.hpp"
+#include "pdf_fixtures.hpp"
 #include "process.hpp"
 #include "x11.hpp"
 
@@ -107,6 +108,53 @@ TEST_F(ViewerButtons, SaveProposesTheDocumentsNameAndWritesTheSameBytes) {
   // No temporary file stays beside it.
   EXPECT_EQ(files_below(dir.path()), (std::set<std::string>{pdf, chosen}));
   EXPECT_TRUE(still_shows_the_document());
+}
+
+// A document's attachment is offered by its own name, reduced to a plain one:
+// it names a file, never a place, and nothing hidden.
+TEST(SaveDialog, ProposesAnAttachmentByAPlainName) {
+  support::Display display;
+  support::TempDir dir;
+  const std::string home = std::getenv("HOME");
+  const std::string pdf = dir.write(
+      "ekli.pdf",
+      support::pdf_of({
+          "<< /Type /Catalog /Pages 2 0 R >>",
+          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+          // The attachment's mark covers the block's top left corner.
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots [<< /Type /Annot "
+          "/Subtype /FileAttachment /Rect [72 530 306 680] /Contents (ek) /FS << /Type /Filespec "
+          "/F (../../.bashrc) /UF (../../.bashrc) /EF << /F 5 0 R >> >> /AP << /N 6 0 R >> >>] >>",
+          support::pdf_stream("", "0.8 0.2 0.6 rg 72 300 468 380 re f\n"),
+          support::pdf_stream("/Type /EmbeddedFile", "echo ekteki satır\n"),
+          support::pdf_stream("/Type /XObject /Subtype /Form /BBox [0 0 234 150]", "0 0 1 rg 0 0 234 150 re f\n"),
+      }));
+  support::Process vellix({{support::vellix_binary(), pdf}, {}, {}});
+  const std::string title = "ekli.pdf — Vellix";
+  const support::Pixel mark{0, 0, 255};
+  std::vector<WindowInfo> found;
+  ASSERT_TRUE(support::wait_until([&] {
+    found = display.windows_titled(title);
+    return !found.empty() && display.capture(found[0]).count(mark) > 20000;
+  })) << vellix.standard_error();
+  // The middle of the mark.
+  const support::Image screen = display.capture(found[0]);
+  long x_sum = 0, y_sum = 0, count = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const support::Pixel p = screen.at(x, y);
+      if (p.r < 8 && p.g < 8 && p.b > 247) x_sum += x, y_sum += y, ++count;
+    }
+  }
+  const std::vector<WindowInfo> before = display.all_windows();
+  xdotool({"mousemove", std::to_string(found[0].x + x_sum / count), std::to_string(found[0].y + y_sum / count),
+           "sleep", "0.3", "click", "--repeat", "2", "1"});
+  const std::optional<WindowInfo> dialog = support::await_new_window(display, before);
+  ASSERT_TRUE(dialog) << vellix.standard_error();
+  // As proposed.
+  xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Return"});
+  EXPECT_TRUE(support::wait_until([&] { return read_bytes(home + "/bashrc") == "echo ekteki satır\n"; }, 10s));
+  EXPECT_FALSE(std::filesystem::exists(home + "/.bashrc"));
 }
 
 TEST_F(ViewerButtons, CancellingTheSaveWritesNothingAnywhere) {
