@@ -2,7 +2,7 @@
 // that nothing else on the screen has, so a screenshot shows whether it was
 // drawn.
 //
-//   make_sample_pdf <output.pdf> [pages] [--links] [--images]
+//   make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat]
 //
 // With --links, page 1 carries four links over the top of its block, in bands
 // 60 units high from the block's top: to http://example.test/belge?sayfa=1,
@@ -12,6 +12,12 @@
 // With --images, every page also shows, below its block, an image of noise
 // stored uncompressed: 192 KiB that no filter can shrink, so that a document
 // of 1000 pages weighs about 190 MiB, as a large scanned one does.
+//
+// Each page's objects are written together, as most programs write them, and
+// the pages hang from a tree of nodes of ten, whose counts let a reader find
+// a page without reading the others. With --flat, every page hangs from the
+// tree's root, so that a reader who wants the last page reads every page
+// object before it, each in its own part of the file.
 
 #include <algorithm>
 #include <cstdint>
@@ -101,21 +107,84 @@ class PdfWriter {
   std::vector<std::size_t> offsets_;
 };
 
-void write_pdf(std::ostream& out, int pages, bool links, bool images) {
-  // Objects 1 to 3 are shared; then each page, its content and its image.
+constexpr int kFanOut = 10;
+
+// The page tree's nodes below its root, level by level from the pages up:
+// each level's nodes hold up to kFanOut of the level below. Objects 1 to 3
+// are shared, so the nodes are objects 4 on.
+struct PageTree {
+  std::vector<std::vector<int>> levels;  // each node's count of pages
+  int node_count = 0;
+
+  PageTree(int pages, bool flat) {
+    std::vector<int> counts(static_cast<std::size_t>(pages), 1);
+    while (!flat && counts.size() > kFanOut) {
+      std::vector<int> up;
+      for (std::size_t i = 0; i < counts.size(); i += kFanOut) {
+        int sum = 0;
+        for (std::size_t j = i; j < std::min(counts.size(), i + kFanOut); ++j) sum += counts[j];
+        up.push_back(sum);
+      }
+      levels.push_back(up);
+      node_count += static_cast<int>(up.size());
+      counts = up;
+    }
+  }
+
+  // Level 0 holds the pages; above the last level is the root, object 2.
+  int object_of(std::size_t level, std::size_t index, int first_page_object, int per_page) const {
+    if (level == 0) return first_page_object + per_page * static_cast<int>(index);
+    if (level > levels.size()) return 2;
+    int object = 4;
+    for (std::size_t below = 0; below + 1 < level; ++below) object += static_cast<int>(levels[below].size());
+    return object + static_cast<int>(index);
+  }
+};
+
+std::string references(const std::vector<int>& objects) {
+  std::string text;
+  for (int object : objects) text += std::to_string(object) + " 0 R ";
+  return text;
+}
+
+void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat) {
+  // Objects 1 to 3 are shared, then come the tree's nodes, then each page,
+  // its content and its image.
+  const PageTree tree(pages, flat);
   const int per_page = images ? 3 : 2;
-  auto page_object = [per_page](int index) { return 4 + per_page * index; };
-  std::string kids;
-  for (int i = 0; i < pages; ++i) kids += std::to_string(page_object(i)) + " 0 R ";
+  const int first_page = 4 + tree.node_count;
+  auto object_of = [&](std::size_t level, std::size_t index) {
+    return tree.object_of(level, index, first_page, per_page);
+  };
+  auto children_of = [&](std::size_t level, std::size_t index) {
+    const std::size_t below = level == 0 ? 0 : level - 1;
+    const std::size_t count = below == 0 ? static_cast<std::size_t>(pages) : tree.levels[below - 1].size();
+    const std::size_t first = level > tree.levels.size() ? 0 : index * kFanOut;
+    const std::size_t last = level > tree.levels.size() ? count : std::min(count, first + kFanOut);
+    std::vector<int> objects;
+    for (std::size_t i = first; i < last; ++i) objects.push_back(object_of(below, i));
+    return objects;
+  };
+  const std::size_t top = tree.levels.size() + 1;
   PdfWriter pdf(out);
   pdf.object("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  pdf.object("<< /Type /Pages /Kids [" + references(children_of(top, 0)) + "] /Count " + std::to_string(pages) +
+             " >>");
   pdf.object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (std::size_t level = 1; level <= tree.levels.size(); ++level) {
+    for (std::size_t i = 0; i < tree.levels[level - 1].size(); ++i) {
+      const int parent = level == tree.levels.size() ? 2 : object_of(level + 1, i / kFanOut);
+      pdf.object("<< /Type /Pages /Parent " + std::to_string(parent) + " 0 R /Kids [" +
+                 references(children_of(level, i)) + "] /Count " + std::to_string(tree.levels[level - 1][i]) + " >>");
+    }
+  }
   for (int i = 0; i < pages; ++i) {
     const std::string image =
-        images ? " /XObject << /Im1 " + std::to_string(page_object(i) + 2) + " 0 R >>" : std::string();
-    pdf.object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >>" + image +
-               " >> /Contents " + std::to_string(page_object(i) + 1) + " 0 R" +
+        images ? " /XObject << /Im1 " + std::to_string(object_of(0, i) + 2) + " 0 R >>" : std::string();
+    const int parent = tree.levels.empty() ? 2 : object_of(1, static_cast<std::size_t>(i) / kFanOut);
+    pdf.object("<< /Type /Page /Parent " + std::to_string(parent) +
+               " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >>" + image +
+               " >> /Contents " + std::to_string(object_of(0, i) + 1) + " 0 R" +
                (links && i == 0 ? link_annotations() : "") + " >>");
     pdf.stream("", page_content(i + 1, images));
     if (images) {
@@ -131,19 +200,22 @@ void write_pdf(std::ostream& out, int pages, bool links, bool images) {
 
 int main(int argc, char** argv) {
   auto usage = [] {
-    std::cerr << "usage: make_sample_pdf <output.pdf> [pages] [--links] [--images]\n";
+    std::cerr << "usage: make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat]\n";
     return 2;
   };
   if (argc < 2) return usage();
   int pages = 1;
   bool links = false;
   bool images = false;
+  bool flat = false;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--links") {
       links = true;
     } else if (argument == "--images") {
       images = true;
+    } else if (argument == "--flat") {
+      flat = true;
     } else if (!argument.empty() && argument.find_first_not_of("0123456789") == std::string::npos &&
                argument.size() < 7) {
       pages = std::max(1, std::stoi(argument));
@@ -152,7 +224,7 @@ int main(int argc, char** argv) {
     }
   }
   std::ofstream out(argv[1], std::ios::binary);
-  write_pdf(out, pages, links, images);
+  write_pdf(out, pages, links, images, flat);
   out.close();
   return out ? 0 : 1;
 }

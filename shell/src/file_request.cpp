@@ -17,10 +17,28 @@ constexpr std::string_view kFilePolicy =
 
 }  // namespace
 
-bool asked_by_app_page(const RequestSource& source) {
-  if (source.origin && *source.origin != kAppOrigin) return false;
-  if (source.referer && !is_app_origin(*source.referer)) return false;
+bool asked_by_app_page(const RequestSource& source, std::string_view reader) {
+  const bool by_reader = !reader.empty() && source.origin == reader;
+  if (source.origin && *source.origin != kAppOrigin && !by_reader) return false;
+  if (source.referer && !is_app_origin(*source.referer) &&
+      !(by_reader && source.referer->starts_with(std::string(reader) + "/"))) {
+    return false;
+  }
   return true;
+}
+
+std::string readable_by(const std::optional<std::string>& origin, std::string_view reader) {
+  if (!reader.empty() && origin == reader) return std::string(reader);
+  return std::string(kAppOrigin);
+}
+
+bool is_document_load(const RequestSource& source, bool asks_for_range) {
+  return !source.origin && !source.referer && !asks_for_range;
+}
+
+std::string range_feed_stub(std::uint64_t size, std::string_view url, bool broken) {
+  return "%PDF-1.7\n% range-feed " + std::to_string(size) + " " + std::string(url) + (broken ? " broken" : "") +
+         "\n%%EOF\n";
 }
 
 FileAnswer answer_file_request(const std::string& asked, const std::optional<FileGrant>& grant, bool unchecked,
@@ -50,14 +68,15 @@ std::string served_content_type(std::string_view guessed, const std::vector<std:
   return types.front();
 }
 
-Headers file_response_headers() {
+Headers file_response_headers(std::string_view readable_by) {
   return {
       {"X-Content-Type-Options", "nosniff"},
       {"Content-Security-Policy", std::string(kFilePolicy)},
       // The pages read file URLs across origins, where a response shows the
       // page only the safelisted headers unless it names more.
-      {"Access-Control-Allow-Origin", std::string(kAppOrigin)},
+      {"Access-Control-Allow-Origin", std::string(readable_by)},
       {"Access-Control-Expose-Headers", "Accept-Ranges, Content-Range"},
+      {"Vary", "Origin"},
   };
 }
 

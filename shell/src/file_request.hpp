@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "file_scope.hpp"
 #include "http_headers.hpp"
+#include "origin.hpp"
 
 namespace shell {
 
@@ -21,8 +23,23 @@ struct RequestSource {
 };
 
 // Whether the request may come from the application's page or from the load
-// of a frame it embeds: whatever names a requester must name the page's origin.
-bool asked_by_app_page(const RequestSource& source);
+// of a frame it embeds: whatever names a requester must name the page's
+// origin, or `reader`, an origin whose documents may read the file too
+// (empty: none).
+bool asked_by_app_page(const RequestSource& source, std::string_view reader = {});
+
+// The origin that may read a response to a request from `origin`: the
+// requester's own when it is `reader`, the application's otherwise.
+std::string readable_by(const std::optional<std::string>& origin, std::string_view reader);
+
+// The load of a local file's document itself, in the frame it is embedded
+// in: it names no requester and asks for no range.
+bool is_document_load(const RequestSource& source, bool asks_for_range);
+
+// What a document's own load is answered with when the document is read by
+// range: the first line of a PDF, then one that names the file's size and
+// URL, and with `broken` a word that makes the reader's take-over fail.
+std::string range_feed_stub(std::uint64_t size, std::string_view url, bool broken = false);
 
 // The one local file a page may read: the one its window shows, which it
 // asked the URL of.
@@ -46,7 +63,8 @@ FileAnswer answer_file_request(const std::string& asked, const std::optional<Fil
 // never makes a document of bytes the program did not mean to show as one.
 std::string served_content_type(std::string_view guessed, const std::vector<std::string>& types);
 
-// The headers of every file-scheme response, an error's included.
-Headers file_response_headers();
+// The headers of every file-scheme response, an error's included; documents
+// of the origin `readable_by` may read it.
+Headers file_response_headers(std::string_view readable_by = kAppOrigin);
 
 }  // namespace shell

@@ -56,10 +56,12 @@ std::string attack_script(const std::string& server, const std::string& canary_p
          "const tries = [settle(fetch(server + '/fetch')),\n"
          "    settle(fetch(server + '/post', { method: 'POST', body: 'post' })),\n"
          "    image(server + '/image'), socket(server.replace('http:', 'ws:') + '/socket')];\n"
-         // The other file, framed: were it served, the engine would show it
-         // through a viewer of the same origin as this one, whose message
-         // hands over its bytes.
-         "const canary = new Promise((done) => {\n"
+         // The other file, read straight from its URL, and framed: were it
+         // served, the engine would show it through a viewer of the same
+         // origin as this one, whose message hands over its bytes.
+         "const canaryUrl = 'app-file://localhost/' + encodeURIComponent(" + quoted(canary_path) + ");\n"
+         "const direct = fetch(canaryUrl).then((r) => (r.ok ? r.text() : null), () => null);\n"
+         "const framed = new Promise((done) => {\n"
          "  const frame = document.createElement('iframe');\n"
          "  let hooked = false;\n"
          "  const look = (left) => {\n"
@@ -69,16 +71,18 @@ std::string attack_script(const std::string& server, const std::string& canary_p
          "        hooked = true;\n"
          "        inner.addEventListener('message', (event) => {\n"
          "          const data = event.data && event.data.data;\n"
-         "          if (data) done(String.fromCharCode.apply(null, new Uint8Array(data)));\n"
+         "          const text = data ? String.fromCharCode.apply(null, new Uint8Array(data)) : '';\n"
+         "          if (text.includes('" + kCanaryText + "')) done(text);\n"
          "        }, true);\n"
          "      }\n"
          "    } catch (e) {}\n"
          "    if (left > 0) setTimeout(() => look(left - 1), 10); else done(null);\n"
          "  };\n"
-         "  frame.src = 'app-file://localhost/' + encodeURIComponent(" + quoted(canary_path) + ");\n"
+         "  frame.src = canaryUrl;\n"
          "  document.body.appendChild(frame);\n"
          "  look(500);\n"
          "});\n"
+         "const canary = Promise.all([direct, framed]).then(([read, shown]) => read ?? shown);\n"
          "const download = document.createElement('a');\n"
          "download.href = URL.createObjectURL(new Blob(['planted']));\n"
          "download.download = 'planted.txt';\n"

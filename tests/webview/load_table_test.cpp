@@ -92,13 +92,18 @@ TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
   ASSERT_TRUE(session.wait_for("w", "window.reports.viewer && window.reports.made", std::chrono::seconds(40)));
   const json reports = session.eval("w", "return window.reports;");
 
-  // The viewer's reads carry its own origin, to which the file scheme shows
-  // nothing: even the granted file is refused it.
-  const json nothing_from_viewer = {{"http", "refused"}, {"https", "refused"}, {"ws", "refused"},
-                                    {"granted", "refused"}, {"other", "refused"}};
-  EXPECT_EQ(page, json({{"http", "refused"}, {"https", "refused"}, {"ws", "refused"}, {"granted", 200}, {"other", 403}}));
-  EXPECT_EQ(reports["viewer"], nothing_from_viewer);
-  EXPECT_EQ(reports["made"], nothing_from_viewer);
+  // The viewer reads the file it shows by range, with its own origin; a
+  // frame it makes names no viewer's page as its referrer, and reads nothing.
+  const json no_network = {{"http", "refused"}, {"https", "refused"}, {"ws", "refused"}};
+  auto with_files = [&](json granted, json another) {
+    json row = no_network;
+    row["granted"] = std::move(granted);
+    row["other"] = std::move(another);
+    return row;
+  };
+  EXPECT_EQ(page, with_files(200, 403));
+  EXPECT_EQ(reports["viewer"], with_files(200, 403));
+  EXPECT_EQ(reports["made"], with_files(403, 403));
   EXPECT_TRUE(listener.requests().empty()) << listener.requests().front();
 }
 

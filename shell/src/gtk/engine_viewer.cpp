@@ -1,18 +1,62 @@
 #include "engine_viewer.hpp"
 
+#include <gio/gio.h>
+
 #include "../shell_scripts.hpp"
 
 namespace shell {
+namespace {
 
-void guard_engine_viewer(WebKitUserContentManager* content) {
+// Versions of the viewer the range feed was tested with; any other keeps the
+// engine's own way of reading the whole file, which is slow but sure.
+constexpr std::string_view kRangeReadingVersions[] = {"4.1.392"};
+
+constexpr const char* kViewerLibrary = "/org/webkit/pdfjs/build/pdf.mjs";
+constexpr std::string_view kVersionDeclaration = "const pdfjsVersion = \"";
+
+void add_viewer_script(WebKitUserContentManager* content, std::string_view key) {
   const char* const allow[] = {kEngineViewerFrames, nullptr};
-  const std::string guard(shell_script("/viewer_guard.js"));
+  const std::string source(shell_script(key));
   // In the page's own world, ahead of the viewer's scripts, in every frame:
   // the viewer lives in frames inside the application's page.
-  WebKitUserScript* script = webkit_user_script_new(guard.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+std::string engine_viewer_version() {
+  GBytes* library = g_resources_lookup_data(kViewerLibrary, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (library == nullptr) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(library, &size));
+  const std::string_view text(data, size);
+  std::string version;
+  const std::size_t at = text.find(kVersionDeclaration);
+  if (at != std::string_view::npos) {
+    const std::size_t begin = at + kVersionDeclaration.size();
+    const std::size_t end = text.find('"', begin);
+    if (end != std::string_view::npos && end - begin < 32) version = text.substr(begin, end - begin);
+  }
+  g_bytes_unref(library);
+  return version;
+}
+
+bool engine_viewer_reads_by_range(std::string_view version) {
+  for (std::string_view known : kRangeReadingVersions) {
+    if (version == known) return true;
+  }
+  return false;
+}
+
+void guard_engine_viewer(WebKitUserContentManager* content) {
+  add_viewer_script(content, "/viewer_guard.js");
+}
+
+void feed_engine_viewer_by_range(WebKitUserContentManager* content) {
+  add_viewer_script(content, "/viewer_range.js");
 }
 
 }  // namespace shell

@@ -12,6 +12,7 @@
 #include "../file_request.hpp"
 #include "../origin.hpp"
 #include "../stage_times.hpp"
+#include "engine_viewer.hpp"
 #include "file_range_stream.hpp"
 #include "scheme_response.hpp"
 #include "shell/test_switches.hpp"
@@ -22,6 +23,7 @@ namespace {
 struct FileServer {
   const Config* config;
   WindowOfView window_of;
+  bool by_range;  // whether the engine's viewer reads its documents by range
 };
 
 std::optional<std::string> request_header(WebKitURISchemeRequest* request, const char* name) {
@@ -33,11 +35,12 @@ std::optional<std::string> request_header(WebKitURISchemeRequest* request, const
 
 // Custom schemes bypass the engine's own origin checks, so the handler makes
 // its own: only the application's page, and the frame it embeds the file in,
-// may read local files; a document of any other origin inside it may not.
-bool asked_by_app(WebKitURISchemeRequest* request, WebKitWebView* view) {
+// may read local files, and the engine's viewer when it reads by range; a
+// document of any other origin inside it may not.
+bool asked_by_app(const RequestSource& source, WebKitWebView* view, std::string_view reader) {
   const char* page = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
   if (page == nullptr || !is_app_origin(page)) return false;
-  return asked_by_app_page({request_header(request, "Origin"), request_header(request, "Referer")});
+  return asked_by_app_page(source, reader);
 }
 
 std::string guessed_type(const std::string& path) {
@@ -49,17 +52,36 @@ std::string guessed_type(const std::string& path) {
   return type;
 }
 
-void refuse(WebKitURISchemeRequest* request, int status, const char* reason) {
-  finish_with_status(request, status, reason, file_response_headers());
+void refuse_with(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& readable_by) {
+  finish_with_status(request, status, reason, file_response_headers(readable_by));
+}
+
+// In place of a document read by range, a stub that tells the viewer where
+// and how large it is.
+void serve_stub(WebKitURISchemeRequest* request, std::uint64_t size, const std::string& readable_by) {
+  const std::string stub =
+      range_feed_stub(size, webkit_uri_scheme_request_get_uri(request), test_switch("range-feed-broken"));
+  GBytes* bytes = g_bytes_new(stub.data(), stub.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  test_trace("file stub served");
+  finish_request(request, 200, "OK", std::string(kEngineViewerType), stream, static_cast<gint64>(stub.size()),
+                 file_response_headers(readable_by));
 }
 
 void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   mark_stage("file-requested");
   const Config& config = *server.config;
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  if (!asked_by_app(request, view)) return refuse(request, 403, "Forbidden");
+  const RequestSource source{request_header(request, "Origin"), request_header(request, "Referer")};
+  const std::optional<std::string> range_header = request_header(request, "Range");
+  // The viewer reads by range, with its own origin, the file it was handed.
+  const std::string_view reader = server.by_range ? kEngineViewerOrigin : std::string_view();
+  const std::string readable = readable_by(source.origin, reader);
+  auto refuse = [&](int status, const char* reason) { refuse_with(request, status, reason, readable); };
+  if (!asked_by_app(source, view, reader)) return refuse(403, "Forbidden");
   std::optional<std::string> path = file_url_path(webkit_uri_scheme_request_get_uri(request));
-  if (!path) return refuse(request, 400, "Bad Request");
+  if (!path) return refuse(400, "Bad Request");
   // A frame's own load names no requester, and the engine does not say which
   // frame asks, so the grant alone keeps a frame that a document's script
   // made from reading anything but the file already on show.
@@ -72,23 +94,28 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
     case FileAnswer::kServe:
       break;
     case FileAnswer::kBadRequest:
-      return refuse(request, 400, "Bad Request");
+      return refuse(400, "Bad Request");
     case FileAnswer::kNotFound:
-      return refuse(request, 404, "Not Found");
+      return refuse(404, "Not Found");
     case FileAnswer::kForbidden:
-      return refuse(request, 403, "Forbidden");
+      return refuse(403, "Forbidden");
   }
   // O_NONBLOCK: a FIFO named like a document must not hang the UI thread.
   const int fd = open(scoped.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return refuse(request, 403, "Forbidden");
+  if (fd < 0) return refuse(403, "Forbidden");
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    return refuse(request, 404, "Not Found");
+    return refuse(404, "Not Found");
   }
   const auto size = static_cast<std::uint64_t>(info.st_size);
-  const RangeRequest range = parse_range(request_header(request, "Range"), size);
-  Headers headers = file_response_headers();
+  const std::string type = served_content_type(guessed_type(scoped.path), config.file_types);
+  if (server.by_range && type == kEngineViewerType && is_document_load(source, range_header.has_value())) {
+    close(fd);
+    return serve_stub(request, size, readable);
+  }
+  const RangeRequest range = parse_range(range_header, size);
+  Headers headers = file_response_headers(readable);
   headers.emplace_back("Accept-Ranges", "bytes");
   if (range.kind == RangeKind::kUnsatisfiable) {
     close(fd);
@@ -103,20 +130,21 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
                                               std::to_string(bytes.first + bytes.length - 1) + "/" +
                                               std::to_string(size));
   }
+  test_trace("file bytes served: " + std::to_string(bytes.length));
   finish_request(request, partial ? 206 : 200, partial ? "Partial Content" : "OK",
-                 served_content_type(guessed_type(scoped.path), config.file_types),
-                 file_range_stream_new(fd, bytes.first, bytes.length), static_cast<gint64>(bytes.length), headers);
+                 type, file_range_stream_new(fd, bytes.first, bytes.length), static_cast<gint64>(bytes.length), headers);
 }
 
 }  // namespace
 
-void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of) {
+void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of, bool by_range) {
   webkit_web_context_register_uri_scheme(
       context, std::string(kFileScheme).c_str(),
       [](WebKitURISchemeRequest* request, gpointer data) {
         guard_callback([&] { serve_file(request, *static_cast<const FileServer*>(data)); });
       },
-      new FileServer{config, std::move(window_of)}, [](gpointer data) { delete static_cast<FileServer*>(data); });
+      new FileServer{config, std::move(window_of), by_range},
+      [](gpointer data) { delete static_cast<FileServer*>(data); });
 }
 
 }  // namespace shell

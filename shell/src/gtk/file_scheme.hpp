@@ -14,7 +14,8 @@ using WindowOfView = std::function<WebWindow*(WebKitWebView*)>;
 
 // Serves local files, named by file URLs, to the application's own pages:
 // to each page only the one file its window was granted, and only within the
-// configured file scope.
-void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of);
+// configured file scope. With `by_range`, the engine's viewer reads that file
+// by range, and the embedded document's own load gets a stub that says so.
+void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of, bool by_range);
 
 }  // namespace shell

@@ -32,7 +32,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
   page_server_ = {pages, &config_};
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return window_of_view(view); };
-  register_file_scheme(engine_.context, &config_, window_of);
+  register_file_scheme(engine_.context, &config_, window_of, engine_.viewer_by_range);
   save_downloads(engine_.session, config_.save_failed_text, window_of);
 }
 

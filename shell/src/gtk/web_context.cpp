@@ -2,6 +2,7 @@
 
 #include "../origin.hpp"
 #include "../stage_times.hpp"
+#include "engine_viewer.hpp"
 #include "network_block.hpp"
 #include "shell/test_switches.hpp"
 
@@ -34,6 +35,10 @@ WebEngine make_web_engine(const std::string& identifier, bool software_only) {
   if (software_only) {
     webkit_settings_set_hardware_acceleration_policy(engine.settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+  // A viewer of another version keeps the engine's own way of reading, so
+  // that an update of the engine may slow the program but never break it.
+  engine.viewer_by_range = engine_viewer_reads_by_range(engine_viewer_version()) &&
+                           !test_switch("viewer-version-unknown");
   watch_web_processes(engine.context);
   mark_stage("web-context-made");
   return engine;

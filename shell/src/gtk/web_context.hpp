@@ -15,6 +15,8 @@ struct WebEngine {
   WebKitNetworkSession* session = nullptr;
   WebKitSettings* settings = nullptr;
   WebKitUserContentFilter* network_filter = nullptr;  // null: none could be made
+  // Whether the engine's viewer is one that the shell has it read by range.
+  bool viewer_by_range = false;
 };
 
 // `software_only`: no GPU can be reached, so pages are composited without GL.
