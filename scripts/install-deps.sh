@@ -10,7 +10,7 @@ if [ "${1:-}" = "--tests" ]; then
   # properties, netpbm for decoding images apart from the program, and the
   # validators of desktop entries and metainfo, and windres for the Windows
   # build's resources, and clang's libFuzzer and sanitizers for the fuzz targets.
-  packages="$packages clang-14 libclang-rt-14-dev libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64"
+  packages="$packages clang-14 libclang-rt-14-dev libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64 qpdf"
 fi
 
 export DEBIAN_FRONTEND=noninteractive

@@ -2,7 +2,7 @@
 // that nothing else on the screen has, so a screenshot shows whether it was
 // drawn.
 //
-//   make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat]
+//   make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat] [--green-last]
 //
 // With --links, page 1 carries four links over the top of its block, in bands
 // 60 units high from the block's top: to http://example.test/belge?sayfa=1,
@@ -17,7 +17,8 @@
 // the pages hang from a tree of nodes of ten, whose counts let a reader find
 // a page without reading the others. With --flat, every page hangs from the
 // tree's root, so that a reader who wants the last page reads every page
-// object before it, each in its own part of the file.
+// object before it, each in its own part of the file. With --green-last, the
+// last page's block is green, so that a screenshot tells it from page 1.
 
 #include <algorithm>
 #include <cstdint>
@@ -29,13 +30,15 @@
 
 namespace {
 
-// rgb(204, 51, 153), as PDF colour components.
+// rgb(204, 51, 153), as PDF colour components; and rgb(26, 179, 51), the
+// last page's block with --green-last.
 constexpr const char* kBlockColour = "0.8 0.2 0.6";
+constexpr const char* kLastBlockColour = "0.1 0.7 0.2";
 
 constexpr int kImageSide = 256;
 
-std::string page_content(int number, bool image) {
-  return std::string(kBlockColour) + " rg 72 300 468 380 re f\n" +
+std::string page_content(int number, bool image, bool green) {
+  return std::string(green ? kLastBlockColour : kBlockColour) + " rg 72 300 468 380 re f\n" +
          "0 g BT /F1 28 Tf 72 720 Td (Vellix sample document) Tj ET\n" +
          "BT /F1 14 Tf 72 260 Td (Page " + std::to_string(number) + ") Tj ET\n" +
          (image ? "q 180 0 0 180 72 40 cm /Im1 Do Q\n" : "");
@@ -147,7 +150,7 @@ std::string references(const std::vector<int>& objects) {
   return text;
 }
 
-void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat) {
+void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat, bool green_last) {
   // Objects 1 to 3 are shared, then come the tree's nodes, then each page,
   // its content and its image.
   const PageTree tree(pages, flat);
@@ -186,7 +189,7 @@ void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat)
                " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >>" + image +
                " >> /Contents " + std::to_string(object_of(0, i) + 1) + " 0 R" +
                (links && i == 0 ? link_annotations() : "") + " >>");
-    pdf.stream("", page_content(i + 1, images));
+    pdf.stream("", page_content(i + 1, images, green_last && pages > 1 && i == pages - 1));
     if (images) {
       pdf.stream("/Type /XObject /Subtype /Image /Width " + std::to_string(kImageSide) + " /Height " +
                      std::to_string(kImageSide) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
@@ -200,7 +203,7 @@ void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat)
 
 int main(int argc, char** argv) {
   auto usage = [] {
-    std::cerr << "usage: make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat]\n";
+    std::cerr << "usage: make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat] [--green-last]\n";
     return 2;
   };
   if (argc < 2) return usage();
@@ -208,6 +211,7 @@ int main(int argc, char** argv) {
   bool links = false;
   bool images = false;
   bool flat = false;
+  bool green_last = false;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--links") {
@@ -216,6 +220,8 @@ int main(int argc, char** argv) {
       images = true;
     } else if (argument == "--flat") {
       flat = true;
+    } else if (argument == "--green-last") {
+      green_last = true;
     } else if (!argument.empty() && argument.find_first_not_of("0123456789") == std::string::npos &&
                argument.size() < 7) {
       pages = std::max(1, std::stoi(argument));
@@ -224,7 +230,7 @@ int main(int argc, char** argv) {
     }
   }
   std::ofstream out(argv[1], std::ios::binary);
-  write_pdf(out, pages, links, images, flat);
+  write_pdf(out, pages, links, images, flat, green_last);
   out.close();
   return out ? 0 : 1;
 }
