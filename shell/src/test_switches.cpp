@@ -1,5 +1,13 @@
 #include "shell/test_switches.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
 namespace shell {
 
 bool test_switch(std::string_view name) {
@@ -13,6 +21,16 @@ bool test_switch(std::string_view name) {
     rest.remove_prefix(comma + 1);
   }
   return false;
+}
+
+void hold_for_test(std::string_view moment) {
+  if (!test_switch(moment)) return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string base = std::string(runtime != nullptr ? runtime : "/tmp") + "/" + std::string(moment);
+  const int held = open((base + ".held").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (held >= 0) close(held);
+  // The test releases the moment whenever it likes; only its file ends the wait.
+  while (access((base + ".release").c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 }  // namespace shell

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,6 +35,8 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 constexpr std::uint32_t kCode = 1542;
+// The colour of the page's error line.
+constexpr support::Pixel kErrorText{0xc6, 0x28, 0x28};
 
 std::string titled(const std::string& file_name) {
   return file_name + " — Vellix";
@@ -231,6 +234,64 @@ TEST_F(SingleInstance, ALaunchWithoutAUsableDocumentOpensAnEmptyWindow) {
   }
   settle();
   EXPECT_EQ(window_count(), 1 + launches.size());
+}
+
+// The user closes the last window while a later launch is on its way. The
+// launch still gets its window, in the same instance, at whichever moment of
+// its way the window closed; the tests' own program holds the launch there.
+TEST_F(SingleInstance, ALaunchWhileTheLastWindowClosesStillGetsItsWindow) {
+  const struct {
+    const char* moment;
+    std::string hold;  // the switch that holds the launch; empty: none
+  } cases[] = {
+      {"before the launcher's answer", "hold-launch-before-answer"},
+      {"between the answer and the window", "hold-launch-after-answer"},
+      {"after the window exists", ""},
+  };
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
+    support::Process first({{support::switched_vellix_binary(), pdf("a.pdf")}, {{"VELLIX_TEST_SWITCHES", c.hold}}, {}});
+    ASSERT_TRUE(shows(titled("a.pdf"))) << first.standard_error();
+    support::Process later = launch({pdf("b.pdf")});
+    if (c.hold.empty()) {
+      ASSERT_TRUE(shows(titled("b.pdf")));
+    } else {
+      ASSERT_TRUE(support::wait_until([&] { return std::filesystem::exists(runtime + "/" + c.hold + ".held"); }));
+    }
+    display.request_close(display.windows_titled(titled("a.pdf")).front());
+    ASSERT_TRUE(support::wait_until([&] { return count(titled("a.pdf")) == 0; }));
+    if (!c.hold.empty()) std::ofstream(runtime + "/" + c.hold + ".release").close();
+
+    EXPECT_TRUE(shows(titled("b.pdf"))) << first.standard_error();
+    EXPECT_EQ(later.wait_for_exit(30s), 0) << later.standard_error();
+    EXPECT_TRUE(first.running());
+    // With the launch's window closed too, nothing keeps the instance.
+    if (count(titled("b.pdf")) == 1) display.request_close(display.windows_titled(titled("b.pdf")).front());
+    EXPECT_EQ(first.wait_for_exit(30s), 0) << first.standard_error();
+    std::filesystem::remove(runtime + "/" + c.hold + ".held");
+    std::filesystem::remove(runtime + "/" + c.hold + ".release");
+  }
+}
+
+// What the command line refuses with the page's error line, a later launch
+// refuses alike: named like a PDF, chosen, and told apart by the window's check.
+TEST_F(SingleInstance, ALaunchOfWhatIsNoPdfShowsTheErrorLine) {
+  support::Process first = start_instance();
+  ASSERT_EQ(mkfifo((dir.path() + "/pipe.pdf").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path() + "/zero.pdf");
+  dir.write("notes.pdf", "just some notes\n");
+  for (const char* name : {"pipe.pdf", "zero.pdf", "notes.pdf"}) {
+    SCOPED_TRACE(name);
+    // One such window at a time, so that no other covers its error line.
+    for (const support::WindowInfo& window : display.windows_titled("Vellix")) display.request_close(window);
+    ASSERT_TRUE(support::wait_until([&] { return count("Vellix") == 0; }));
+    hand_over({dir.path() + "/" + name});
+    EXPECT_TRUE(support::wait_until([&] {
+      const auto windows = display.windows_titled("Vellix");
+      return windows.size() == 1 && display.capture(windows.front()).count(kErrorText) >= 20;
+    })) << first.standard_error();
+  }
 }
 
 TEST_F(SingleInstance, ARelativePathIsTakenFromTheLaterLaunchsFolder) {

@@ -14,4 +14,10 @@ namespace shell {
 // Whether the tests' own program turned the switch `name` on.
 bool test_switch(std::string_view name);
 
+// A moment the tests' own program may hold: when the switch `moment` is on,
+// makes the file "<moment>.held" in the runtime folder (XDG_RUNTIME_DIR),
+// then waits on the calling thread until the test makes "<moment>.release"
+// there. Returns at once when the switch is off. Never on the UI thread.
+void hold_for_test(std::string_view moment);
+
 }  // namespace shell

@@ -188,8 +188,20 @@ void GtkShell::on_window_destroyed(std::string label) {
   end_loop_if_no_window();
 }
 
+std::shared_ptr<void> GtkShell::keep_running() {
+  ++kept_running_;
+  return std::shared_ptr<void>(nullptr, [self = shared_from_this()](void*) {
+    queue_on_ui_thread([self] {
+      guard_callback([&] {
+        --self->kept_running_;
+        self->end_loop_if_no_window();
+      });
+    });
+  });
+}
+
 void GtkShell::end_loop_if_no_window() {
-  if (windows_.empty() && loop_ != nullptr) g_main_loop_quit(loop_);
+  if (windows_.empty() && kept_running_ == 0 && loop_ != nullptr) g_main_loop_quit(loop_);
 }
 
 }  // namespace shell
