@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -411,6 +414,76 @@ TEST_F(SingleInstance, WhatIsNotALaunchOpensNothingAndHoldsNothingUp) {
   }
   // A peer that never finishes is let go in the end.
   EXPECT_EQ(clients.back()->reply(20s), RawClient::Reply::kHungUp);
+}
+
+std::size_t descriptors(pid_t pid) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// The processor time `pid` has used so far, in seconds.
+double cpu_seconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // The name in brackets may hold spaces; the fields after it are plain.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14 || number == 15) ticks += std::stol(field);  // utime, stime
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Many peers that connect and say nothing: the instance reads only so many
+// at once, each holding a descriptor; the rest wait in the socket's queue.
+TEST_F(SingleInstance, ManySilentPeersHoldOnlyAFewDescriptors) {
+  support::Process first = start_instance();
+  const std::size_t before = descriptors(first.pid());
+  std::vector<std::unique_ptr<RawClient>> peers;
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(peers.emplace_back(std::make_unique<RawClient>())->connected());
+  // Once it has taken the first of them, it has taken all it will: they are
+  // accepted in one go.
+  ASSERT_TRUE(support::wait_until([&] { return descriptors(first.pid()) >= before + 16; }));
+  EXPECT_LE(descriptors(first.pid()), before + 32 + 4);
+
+  peers.clear();
+  ASSERT_TRUE(support::wait_until([&] { return descriptors(first.pid()) <= before + 2; }));
+  hand_over({pdf("b.pdf")});
+  EXPECT_TRUE(shows(titled("b.pdf")));
+}
+
+// With no descriptor to spare, a queued connection keeps the socket readable;
+// the instance waits for descriptors instead of asking again and again, and
+// takes launches again once it has them.
+TEST_F(SingleInstance, OutOfDescriptorsTheInstanceWaitsWithoutSpinning) {
+  support::Process first = start_instance();
+  rlimit normal{};
+  ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, nullptr, &normal), 0);
+  const rlimit low{descriptors(first.pid()) + 2, normal.rlim_max};
+  ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+  std::vector<std::unique_ptr<RawClient>> peers;
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(peers.emplace_back(std::make_unique<RawClient>())->connected());
+  // The instance has met the limit once it holds every descriptor it may.
+  ASSERT_TRUE(support::wait_until([&] { return descriptors(first.pid()) >= low.rlim_cur; }));
+
+  const double cpu_before = cpu_seconds(first.pid());
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(5s);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double share = (cpu_seconds(first.pid()) - cpu_before) / seconds;
+  std::printf("the instance out of descriptors used %.1f %% of a core over %.1f s\n", share * 100, seconds);
+  EXPECT_LT(share, 0.05);
+
+  peers.clear();
+  ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, &normal, nullptr), 0);
+  hand_over({pdf("b.pdf")});
+  EXPECT_TRUE(shows(titled("b.pdf"))) << first.standard_error();
+  EXPECT_TRUE(first.running());
 }
 
 // Connects as another user and sends `bytes`; the exit status tells what
