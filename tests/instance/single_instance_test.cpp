@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "hung_mount.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "x11.hpp"
@@ -275,6 +276,41 @@ TEST_F(SingleInstance, ALaunchWhileTheLastWindowClosesStillGetsItsWindow) {
     std::filesystem::remove(runtime + "/" + c.hold + ".held");
     std::filesystem::remove(runtime + "/" + c.hold + ".release");
   }
+}
+
+// A path on a mount that has stopped answering holds up only what waits for
+// it: choosing a later launch's document, or a window's check of its own.
+// Every other window goes on, and so do later launches.
+TEST_F(SingleInstance, WhileOnePathHangsAnotherWindowLoadsItsDocument) {
+  support::HungMount mount;
+  if (!mount.mounted()) GTEST_SKIP() << "no file system of the test's own can be mounted: " << mount.why_not();
+  support::Process first = start_instance();
+  const struct {
+    const char* what;
+    const char* file;
+    std::size_t empty_while_waiting;  // the empty windows meanwhile
+  } cases[] = {
+      {"choosing the launch's document", "lookup.pdf", 0},
+      {"the window's check of its document", "open.pdf", 2},
+  };
+  std::size_t empty_windows = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hand_over({mount.path(c.file)});
+    ASSERT_TRUE(support::wait_until([&] { return mount.waiting() == 1; }));
+    const std::string other = std::string("other-") + c.file;
+    hand_over({pdf(other)});
+    EXPECT_TRUE(shows(titled(other))) << first.standard_error();
+    EXPECT_EQ(mount.waiting(), 1u);
+    EXPECT_EQ(count("Vellix"), c.empty_while_waiting);
+
+    // Let go, a launch that waited opens its window, empty, as does one
+    // whose document cannot be read.
+    mount.release();
+    ++empty_windows;
+    EXPECT_TRUE(support::wait_until([&] { return count("Vellix") == empty_windows; })) << first.standard_error();
+  }
+  EXPECT_TRUE(first.running());
 }
 
 // What the command line refuses with the page's error line, a later launch
