@@ -47,7 +47,8 @@ std::string titled(const std::string& file_name) {
 }
 
 std::string socket_path() {
-  return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/app.vellix.Vellix-sic";
+  // Named for the display, which a test session gives as ":<number>".
+  return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/app.vellix.Vellix-x-" + std::getenv("DISPLAY") + "-sic";
 }
 
 // A frame written out byte by byte, apart from the program's own encoder.
@@ -498,6 +499,12 @@ TEST_F(SingleInstance, ManySilentPeersHoldOnlyAFewDescriptors) {
 // takes launches again once it has them.
 TEST_F(SingleInstance, OutOfDescriptorsTheInstanceWaitsWithoutSpinning) {
   support::Process first = start_instance();
+  // Drawn, the window is at rest: it needs no further descriptor, which the
+  // engine could not do without.
+  ASSERT_TRUE(support::wait_until([&] {
+    const auto windows = display.windows_titled(titled("a.pdf"));
+    return !windows.empty() && display.capture(windows.front()).count(support::kSampleColour) > 20000;
+  }));
   rlimit normal{};
   ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, nullptr, &normal), 0);
   const rlimit low{descriptors(first.pid()) + 2, normal.rlim_max};
@@ -593,6 +600,41 @@ TEST_F(SingleInstance, APeerOfAnotherUserIsTurnedAway) {
   settle();
   EXPECT_EQ(count(titled("foreign.pdf")), 0u);
   EXPECT_EQ(window_count(), 3u);
+}
+
+// A launch from another display (a second seat, a nested or a remote session)
+// starts an instance of its own there, which that display's later launches
+// join; the first display's instance gets none of them. One instance for
+// both would go down with either display.
+TEST_F(SingleInstance, ALaunchFromAnotherDisplayHasAnInstanceOfItsOwnThere) {
+  support::Process first = start_instance();
+  support::Process server(
+      {{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"}, {}, {}});
+  std::string number;
+  ASSERT_TRUE(support::wait_until([&] {
+    number = server.standard_output();
+    return !number.empty() && number.back() == '\n';
+  }));
+  const std::string other = ":" + number.substr(0, number.size() - 1);
+  support::Display there(other);
+  auto shown_there = [&](const std::string& title) {
+    return support::wait_until([&] { return there.windows_titled(title).size() == 1; });
+  };
+
+  support::Process second = launch({pdf("b.pdf")}, {}, {{"DISPLAY", other}});
+  EXPECT_TRUE(shown_there(titled("b.pdf"))) << second.standard_error();
+  EXPECT_TRUE(second.running());
+  // The same display, written with its screen, is the same instance's.
+  hand_over({pdf("c.pdf")}, {}, {{"DISPLAY", other + ".0"}});
+  EXPECT_TRUE(shown_there(titled("c.pdf")));
+
+  hand_over({pdf("d.pdf")});
+  EXPECT_TRUE(shows(titled("d.pdf")));
+  // b.pdf and c.pdf have their one window each on the other display already.
+  EXPECT_EQ(window_count(), 2u);
+  EXPECT_EQ(count(titled("a.pdf")), 1u);
+  EXPECT_EQ(there.windows().size(), 2u);
+  EXPECT_TRUE(first.running());
 }
 
 TEST_F(SingleInstance, AfterACrashTheNextLaunchIsTheInstance) {

@@ -46,7 +46,9 @@ std::size_t Image::count(Pixel colour, int tolerance) const {
   return matches;
 }
 
-Display::Display() : display_(XOpenDisplay(nullptr)) {
+Display::Display() : Display(std::string()) {}
+
+Display::Display(const std::string& name) : display_(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
   if (display_ == nullptr) throw std::runtime_error("no X display");
   // A window may go between listing it and asking about it, as windows of a
   // closing or killed program do; Xlib's default handler would end the test.

@@ -37,6 +37,8 @@ struct Image {
 class Display {
  public:
   Display();
+  // Another display than the test's own, such as ":5".
+  explicit Display(const std::string& name);
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
   ~Display();
