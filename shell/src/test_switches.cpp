@@ -23,6 +23,13 @@ bool test_switch(std::string_view name) {
   return false;
 }
 
+void report_for_test(std::string_view what) {
+  if (!test_switch("report")) return;
+  // One write, so that lines of several threads never mix.
+  const std::string line = "test report: " + std::string(what) + "\n";
+  (void)!write(STDERR_FILENO, line.data(), line.size());
+}
+
 void hold_for_test(std::string_view moment) {
   if (!test_switch(moment)) return;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");

@@ -157,9 +157,10 @@ class SingleInstance : public ::testing::Test {
     return support::wait_until([&] { return window_count() == expected; });
   }
 
-  // The first instance, showing a.pdf.
+  // The first instance, showing a.pdf; the tests' own program, which reports
+  // what it has done (see settle).
   support::Process start_instance() {
-    support::Process first = launch({pdf("a.pdf")});
+    support::Process first({{support::switched_vellix_binary(), pdf("a.pdf")}, {{"VELLIX_TEST_SWITCHES", "report"}}, {}});
     EXPECT_TRUE(shows(titled("a.pdf"))) << first.standard_error();
     return first;
   }
@@ -171,8 +172,27 @@ class SingleInstance : public ::testing::Test {
     EXPECT_EQ(later.wait_for_exit(30s), 0) << later.standard_error();
   }
 
-  // Time for a window that should not come to show that it does after all.
-  void settle() { std::this_thread::sleep_for(1500ms); }
+  // How many times the instance reported `what` (see shell::report_for_test).
+  static std::size_t reports(const support::Process& instance, const std::string& what) {
+    const std::string errors = instance.standard_error();
+    const std::string line = "test report: " + what;
+    std::size_t found = 0;
+    for (std::size_t at = errors.find(line); at != std::string::npos; at = errors.find(line, at + 1)) ++found;
+    return found;
+  }
+
+  // Waits until the instance has ended `connections` connections and every
+  // launch it took has its window: no window can come of them any more.
+  static void settle(const support::Process& instance, std::size_t connections) {
+    EXPECT_TRUE(support::wait_until(
+        [&] {
+          return reports(instance, "connection ended") >= connections &&
+                 reports(instance, "launch taken") == reports(instance, "launch settled");
+        },
+        30s))
+        << instance.standard_error();
+  }
+  static std::size_t windows_opened(const support::Process& instance) { return reports(instance, "window opened"); }
 
   support::TempDir dir;
   support::Display display;
@@ -182,7 +202,8 @@ TEST_F(SingleInstance, ALaterLaunchOpensItsDocumentInTheRunningInstance) {
   support::Process first = start_instance();
   hand_over({pdf("b.pdf")});
   EXPECT_TRUE(shows(titled("b.pdf")));
-  settle();
+  settle(first, 1);
+  EXPECT_EQ(windows_opened(first), 2u);
   EXPECT_EQ(count(titled("a.pdf")), 1u);
   EXPECT_EQ(window_count(), 2u);
   EXPECT_TRUE(first.running());
@@ -198,8 +219,9 @@ TEST_F(SingleInstance, ALaunchThatGetsNoAnswerShowsItsDocumentItself) {
   EXPECT_TRUE(support::wait_until([&] { return count(titled("b.pdf")) == 1; }, 40s)) << later.standard_error();
   EXPECT_TRUE(later.running());
   first.signal(SIGCONT);
-  settle();
-  settle();
+  // Woken, it reads the launch, finds its launcher gone, and leaves it.
+  settle(first, 1);
+  EXPECT_EQ(windows_opened(first), 1u);
   EXPECT_EQ(count(titled("b.pdf")), 1u);
   EXPECT_EQ(count(titled("a.pdf")), 1u);
   EXPECT_TRUE(first.running());
@@ -237,7 +259,8 @@ TEST_F(SingleInstance, ALaunchWithoutAUsableDocumentOpensAnEmptyWindow) {
     hand_over(launches[i]);
     EXPECT_TRUE(support::wait_until([&] { return count("Vellix") == i + 1; }));
   }
-  settle();
+  settle(first, launches.size());
+  EXPECT_EQ(windows_opened(first), 1 + launches.size());
   EXPECT_EQ(window_count(), 1 + launches.size());
 }
 
@@ -356,7 +379,8 @@ TEST_F(SingleInstance, TenLaunchesInQuickSuccessionOpenTenWindows) {
   for (support::Process& process : later) EXPECT_EQ(process.wait_for_exit(60s), 0) << process.standard_error();
   EXPECT_TRUE(shows_windows(11));
   for (const std::string& name : names) EXPECT_TRUE(shows(titled(name))) << name;
-  settle();
+  settle(first, names.size());
+  EXPECT_EQ(windows_opened(first), 11u);
   for (const std::string& name : names) EXPECT_EQ(count(titled(name)), 1u) << name;
   EXPECT_EQ(window_count(), 11u);
 }
@@ -441,7 +465,10 @@ TEST_F(SingleInstance, WhatIsNotALaunchOpensNothingAndHoldsNothingUp) {
   // launches go on all the same.
   hand_over({pdf("b.pdf")});
   EXPECT_TRUE(shows(titled("b.pdf")));
-  settle();
+  std::size_t answered = 0;
+  for (const Case& c : cases) answered += c.answered ? 1 : 0;
+  settle(first, answered + 1);
+  EXPECT_EQ(windows_opened(first), 2u);
   EXPECT_EQ(count(titled("stray.pdf")), 0u);
   EXPECT_EQ(window_count(), 2u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -597,7 +624,8 @@ TEST_F(SingleInstance, APeerOfAnotherUserIsTurnedAway) {
 
   hand_over({pdf("b.pdf")});
   EXPECT_TRUE(shows(titled("b.pdf")));
-  settle();
+  settle(first, 2);
+  EXPECT_EQ(windows_opened(first), 3u);
   EXPECT_EQ(count(titled("foreign.pdf")), 0u);
   EXPECT_EQ(window_count(), 3u);
 }

@@ -20,4 +20,9 @@ bool test_switch(std::string_view name);
 // there. Returns at once when the switch is off. Never on the UI thread.
 void hold_for_test(std::string_view moment);
 
+// When the switch "report" is on, writes "test report: <what>" as one line to
+// standard error, so that a test can tell a moment it could not see from
+// outside: that something is over, and nothing more will come of it.
+void report_for_test(std::string_view what);
+
 }  // namespace shell

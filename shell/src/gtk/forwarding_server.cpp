@@ -13,6 +13,7 @@
 
 #include "../fatal.hpp"
 #include "../unix_socket.hpp"
+#include "shell/test_switches.hpp"
 #include "test_hold.hpp"
 
 namespace shell {
@@ -155,6 +156,7 @@ void ForwardingServer::accept_pending() {
         },
         raw);
     connections_.emplace(fd, std::move(connection));
+    report_for_test("connection accepted");
   }
   // Full: the rest wait in the socket's queue until a connection ends.
   watch_ = 0;
@@ -190,6 +192,7 @@ void ForwardingServer::hand_on(int fd) {
   // From here on the launch is the instance's to show: closing the last
   // window must not end the instance before the launch has its own.
   std::shared_ptr<void> pending = keep_running_();
+  report_for_test("launch taken");
   after_test_hold("hold-launch-before-answer", [this, fd, pending] { answer(fd, pending); });
 }
 
@@ -207,7 +210,7 @@ void ForwardingServer::answer(int fd, std::shared_ptr<void> pending) {
 }
 
 void ForwardingServer::drop(int fd) {
-  connections_.erase(fd);
+  if (connections_.erase(fd) != 0) report_for_test("connection ended");
   listen();
 }
 

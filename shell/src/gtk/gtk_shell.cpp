@@ -12,6 +12,7 @@
 #include "file_scheme.hpp"
 #include "uri_launcher.hpp"
 #include "shell_operations.hpp"
+#include "shell/test_switches.hpp"
 #include "ui_thread.hpp"
 
 namespace shell {
@@ -70,6 +71,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
   WebWindow& created = *window;
   windows_.emplace(options.label, std::move(window));
   created.present(activation_token);
+  report_for_test("window opened " + options.label);
   return {};
 }
 
@@ -140,6 +142,7 @@ void GtkShell::run(const SetupHandler& setup) {
   guard_callback([&] {
     if (setup) setup(Handle(shared_from_this()));
   });
+  report_for_test("set up");
   // With no window the user could never end the process.
   if (!windows_.empty()) g_main_loop_run(loop_);
   ended_ = true;
@@ -194,6 +197,7 @@ std::shared_ptr<void> GtkShell::keep_running() {
     queue_on_ui_thread([self] {
       guard_callback([&] {
         --self->kept_running_;
+        report_for_test("launch settled");
         self->end_loop_if_no_window();
       });
     });
