@@ -503,6 +503,15 @@ double cpu_seconds(pid_t pid) {
   return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The share of one core `pid` uses over the next `span`.
+double cpu_share(pid_t pid, std::chrono::seconds span) {
+  const double before = cpu_seconds(pid);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(span);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return (cpu_seconds(pid) - before) / seconds;
+}
+
 // Many peers that connect and say nothing: the instance reads only so many
 // at once, each holding a descriptor; the rest wait in the socket's queue.
 TEST_F(SingleInstance, ManySilentPeersHoldOnlyAFewDescriptors) {
@@ -532,6 +541,9 @@ TEST_F(SingleInstance, OutOfDescriptorsTheInstanceWaitsWithoutSpinning) {
     const auto windows = display.windows_titled(titled("a.pdf"));
     return !windows.empty() && display.capture(windows.front()).count(support::kSampleColour) > 20000;
   }));
+  // Drawn, the viewer goes on working for a while; the instance is at rest
+  // once a second passes with next to no processor time.
+  ASSERT_TRUE(support::wait_until([&] { return cpu_share(first.pid(), 1s) < 0.02; }, 60s));
   rlimit normal{};
   ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, nullptr, &normal), 0);
   const rlimit low{descriptors(first.pid()) + 2, normal.rlim_max};
@@ -541,12 +553,8 @@ TEST_F(SingleInstance, OutOfDescriptorsTheInstanceWaitsWithoutSpinning) {
   // The instance has met the limit once it holds every descriptor it may.
   ASSERT_TRUE(support::wait_until([&] { return descriptors(first.pid()) >= low.rlim_cur; }));
 
-  const double cpu_before = cpu_seconds(first.pid());
-  const auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(5s);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double share = (cpu_seconds(first.pid()) - cpu_before) / seconds;
-  std::printf("the instance out of descriptors used %.1f %% of a core over %.1f s\n", share * 100, seconds);
+  const double share = cpu_share(first.pid(), 5s);
+  std::printf("the instance out of descriptors used %.1f %% of a core over 5 s\n", share * 100);
   EXPECT_LT(share, 0.05);
 
   peers.clear();
