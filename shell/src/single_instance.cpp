@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "display_key.hpp"
 #include "launch_message.hpp"
 #include "forwarding_client.hpp"
 #include "instance_folder.hpp"
@@ -18,7 +19,11 @@ namespace shell {
 namespace {
 
 // Beside the lock ("-sim"), the socket where the running instance takes
-// later launches ("-sic").
+// later launches ("-sic"). Both are named for the display too: a launch from
+// another display (a second seat, a nested session, a remote one) starts an
+// instance of its own there. One instance serving two displays would be
+// ended by either: the toolkit ends the process when a display's connection
+// is lost, as a remote one is when its session ends.
 constexpr std::string_view kLockSuffix = "-sim";
 constexpr std::string_view kSocketSuffix = "-sic";
 
@@ -51,8 +56,10 @@ std::string activation_token() {
 Result<InstanceClaim> claim_instance(std::string_view identifier) {
   auto folder = instance_folder(identifier);
   if (!folder) return folder.error();
-  const std::string lock_path = folder.value() + "/" + std::string(identifier) + std::string(kLockSuffix);
-  const std::string socket_path = folder.value() + "/" + std::string(identifier) + std::string(kSocketSuffix);
+  const std::string display = own_display_key();
+  const std::string base = folder.value() + "/" + std::string(identifier) + (display.empty() ? "" : "-" + display);
+  const std::string lock_path = base + std::string(kLockSuffix);
+  const std::string socket_path = base + std::string(kSocketSuffix);
 
   std::optional<std::string> frame;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {

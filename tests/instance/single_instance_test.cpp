@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,11 +20,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hung_mount.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "x11.hpp"
@@ -34,13 +39,16 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 constexpr std::uint32_t kCode = 1542;
+// The colour of the page's error line.
+constexpr support::Pixel kErrorText{0xc6, 0x28, 0x28};
 
 std::string titled(const std::string& file_name) {
   return file_name + " — Vellix";
 }
 
 std::string socket_path() {
-  return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/app.vellix.Vellix-sic";
+  // Named for the display, which a test session gives as ":<number>".
+  return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/app.vellix.Vellix-x-" + std::getenv("DISPLAY") + "-sic";
 }
 
 // A frame written out byte by byte, apart from the program's own encoder.
@@ -149,9 +157,10 @@ class SingleInstance : public ::testing::Test {
     return support::wait_until([&] { return window_count() == expected; });
   }
 
-  // The first instance, showing a.pdf.
+  // The first instance, showing a.pdf; the tests' own program, which reports
+  // what it has done (see settle).
   support::Process start_instance() {
-    support::Process first = launch({pdf("a.pdf")});
+    support::Process first({{support::switched_vellix_binary(), pdf("a.pdf")}, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
     EXPECT_TRUE(shows(titled("a.pdf"))) << first.standard_error();
     return first;
   }
@@ -163,8 +172,27 @@ class SingleInstance : public ::testing::Test {
     EXPECT_EQ(later.wait_for_exit(30s), 0) << later.standard_error();
   }
 
-  // Time for a window that should not come to show that it does after all.
-  void settle() { std::this_thread::sleep_for(1500ms); }
+  // How many times the instance reported `what` (see shell::test_trace).
+  static std::size_t reports(const support::Process& instance, const std::string& what) {
+    const std::string errors = instance.standard_error();
+    const std::string line = "shell: " + what;
+    std::size_t found = 0;
+    for (std::size_t at = errors.find(line); at != std::string::npos; at = errors.find(line, at + 1)) ++found;
+    return found;
+  }
+
+  // Waits until the instance has ended `connections` connections and every
+  // launch it took has its window: no window can come of them any more.
+  static void settle(const support::Process& instance, std::size_t connections) {
+    EXPECT_TRUE(support::wait_until(
+        [&] {
+          return reports(instance, "connection ended") >= connections &&
+                 reports(instance, "launch taken") == reports(instance, "launch settled");
+        },
+        30s))
+        << instance.standard_error();
+  }
+  static std::size_t windows_opened(const support::Process& instance) { return reports(instance, "window opened"); }
 
   support::TempDir dir;
   support::Display display;
@@ -174,7 +202,8 @@ TEST_F(SingleInstance, ALaterLaunchOpensItsDocumentInTheRunningInstance) {
   support::Process first = start_instance();
   hand_over({pdf("b.pdf")});
   EXPECT_TRUE(shows(titled("b.pdf")));
-  settle();
+  settle(first, 1);
+  EXPECT_EQ(windows_opened(first), 2u);
   EXPECT_EQ(count(titled("a.pdf")), 1u);
   EXPECT_EQ(window_count(), 2u);
   EXPECT_TRUE(first.running());
@@ -190,8 +219,9 @@ TEST_F(SingleInstance, ALaunchThatGetsNoAnswerShowsItsDocumentItself) {
   EXPECT_TRUE(support::wait_until([&] { return count(titled("b.pdf")) == 1; }, 40s)) << later.standard_error();
   EXPECT_TRUE(later.running());
   first.signal(SIGCONT);
-  settle();
-  settle();
+  // Woken, it reads the launch, finds its launcher gone, and leaves it.
+  settle(first, 1);
+  EXPECT_EQ(windows_opened(first), 1u);
   EXPECT_EQ(count(titled("b.pdf")), 1u);
   EXPECT_EQ(count(titled("a.pdf")), 1u);
   EXPECT_TRUE(first.running());
@@ -229,8 +259,102 @@ TEST_F(SingleInstance, ALaunchWithoutAUsableDocumentOpensAnEmptyWindow) {
     hand_over(launches[i]);
     EXPECT_TRUE(support::wait_until([&] { return count("Vellix") == i + 1; }));
   }
-  settle();
+  settle(first, launches.size());
+  EXPECT_EQ(windows_opened(first), 1 + launches.size());
   EXPECT_EQ(window_count(), 1 + launches.size());
+}
+
+// The user closes the last window while a later launch is on its way. The
+// launch still gets its window, in the same instance, at whichever moment of
+// its way the window closed; the tests' own program holds the launch there.
+TEST_F(SingleInstance, ALaunchWhileTheLastWindowClosesStillGetsItsWindow) {
+  const struct {
+    const char* moment;
+    std::string hold;  // the switch that holds the launch; empty: none
+  } cases[] = {
+      {"before the launcher's answer", "hold-launch-before-answer"},
+      {"between the answer and the window", "hold-launch-after-answer"},
+      {"after the window exists", ""},
+  };
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
+    support::Process first({{support::switched_vellix_binary(), pdf("a.pdf")}, {{"VELLIX_TEST_SWITCHES", c.hold}}, {}});
+    ASSERT_TRUE(shows(titled("a.pdf"))) << first.standard_error();
+    support::Process later = launch({pdf("b.pdf")});
+    if (c.hold.empty()) {
+      ASSERT_TRUE(shows(titled("b.pdf")));
+    } else {
+      ASSERT_TRUE(support::wait_until([&] { return std::filesystem::exists(runtime + "/" + c.hold + ".held"); }));
+    }
+    display.request_close(display.windows_titled(titled("a.pdf")).front());
+    ASSERT_TRUE(support::wait_until([&] { return count(titled("a.pdf")) == 0; }));
+    if (!c.hold.empty()) std::ofstream(runtime + "/" + c.hold + ".release").close();
+
+    EXPECT_TRUE(shows(titled("b.pdf"))) << first.standard_error();
+    EXPECT_EQ(later.wait_for_exit(30s), 0) << later.standard_error();
+    EXPECT_TRUE(first.running());
+    // With the launch's window closed too, nothing keeps the instance.
+    if (count(titled("b.pdf")) == 1) display.request_close(display.windows_titled(titled("b.pdf")).front());
+    EXPECT_EQ(first.wait_for_exit(30s), 0) << first.standard_error();
+    std::filesystem::remove(runtime + "/" + c.hold + ".held");
+    std::filesystem::remove(runtime + "/" + c.hold + ".release");
+  }
+}
+
+// A path on a mount that has stopped answering holds up only what waits for
+// it: choosing a later launch's document, or a window's check of its own.
+// Every other window goes on, and so do later launches.
+TEST_F(SingleInstance, WhileOnePathHangsAnotherWindowLoadsItsDocument) {
+  support::HungMount mount;
+  if (!mount.mounted()) GTEST_SKIP() << "no file system of the test's own can be mounted: " << mount.why_not();
+  support::Process first = start_instance();
+  const struct {
+    const char* what;
+    const char* file;
+    std::size_t empty_while_waiting;  // the empty windows meanwhile
+  } cases[] = {
+      {"choosing the launch's document", "lookup.pdf", 0},
+      {"the window's check of its document", "open.pdf", 2},
+  };
+  std::size_t empty_windows = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hand_over({mount.path(c.file)});
+    ASSERT_TRUE(support::wait_until([&] { return mount.waiting() == 1; }));
+    const std::string other = std::string("other-") + c.file;
+    hand_over({pdf(other)});
+    EXPECT_TRUE(shows(titled(other))) << first.standard_error();
+    EXPECT_EQ(mount.waiting(), 1u);
+    EXPECT_EQ(count("Vellix"), c.empty_while_waiting);
+
+    // Let go, a launch that waited opens its window, empty, as does one
+    // whose document cannot be read.
+    mount.release();
+    ++empty_windows;
+    EXPECT_TRUE(support::wait_until([&] { return count("Vellix") == empty_windows; })) << first.standard_error();
+  }
+  EXPECT_TRUE(first.running());
+}
+
+// What the command line refuses with the page's error line, a later launch
+// refuses alike: named like a PDF, chosen, and told apart by the window's check.
+TEST_F(SingleInstance, ALaunchOfWhatIsNoPdfShowsTheErrorLine) {
+  support::Process first = start_instance();
+  ASSERT_EQ(mkfifo((dir.path() + "/pipe.pdf").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path() + "/zero.pdf");
+  dir.write("notes.pdf", "just some notes\n");
+  for (const char* name : {"pipe.pdf", "zero.pdf", "notes.pdf"}) {
+    SCOPED_TRACE(name);
+    // One such window at a time, so that no other covers its error line.
+    for (const support::WindowInfo& window : display.windows_titled("Vellix")) display.request_close(window);
+    ASSERT_TRUE(support::wait_until([&] { return count("Vellix") == 0; }));
+    hand_over({dir.path() + "/" + name});
+    EXPECT_TRUE(support::wait_until([&] {
+      const auto windows = display.windows_titled("Vellix");
+      return windows.size() == 1 && display.capture(windows.front()).count(kErrorText) >= 20;
+    })) << first.standard_error();
+  }
 }
 
 TEST_F(SingleInstance, ARelativePathIsTakenFromTheLaterLaunchsFolder) {
@@ -255,7 +379,8 @@ TEST_F(SingleInstance, TenLaunchesInQuickSuccessionOpenTenWindows) {
   for (support::Process& process : later) EXPECT_EQ(process.wait_for_exit(60s), 0) << process.standard_error();
   EXPECT_TRUE(shows_windows(11));
   for (const std::string& name : names) EXPECT_TRUE(shows(titled(name))) << name;
-  settle();
+  settle(first, names.size());
+  EXPECT_EQ(windows_opened(first), 11u);
   for (const std::string& name : names) EXPECT_EQ(count(titled(name)), 1u) << name;
   EXPECT_EQ(window_count(), 11u);
 }
@@ -340,7 +465,10 @@ TEST_F(SingleInstance, WhatIsNotALaunchOpensNothingAndHoldsNothingUp) {
   // launches go on all the same.
   hand_over({pdf("b.pdf")});
   EXPECT_TRUE(shows(titled("b.pdf")));
-  settle();
+  std::size_t answered = 0;
+  for (const Case& c : cases) answered += c.answered ? 1 : 0;
+  settle(first, answered + 1);
+  EXPECT_EQ(windows_opened(first), 2u);
   EXPECT_EQ(count(titled("stray.pdf")), 0u);
   EXPECT_EQ(window_count(), 2u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -350,6 +478,90 @@ TEST_F(SingleInstance, WhatIsNotALaunchOpensNothingAndHoldsNothingUp) {
   }
   // A peer that never finishes is let go in the end.
   EXPECT_EQ(clients.back()->reply(20s), RawClient::Reply::kHungUp);
+}
+
+std::size_t descriptors(pid_t pid) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// The processor time `pid` has used so far, in seconds.
+double cpu_seconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // The name in brackets may hold spaces; the fields after it are plain.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14 || number == 15) ticks += std::stol(field);  // utime, stime
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The share of one core `pid` uses over the next `span`.
+double cpu_share(pid_t pid, std::chrono::seconds span) {
+  const double before = cpu_seconds(pid);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(span);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return (cpu_seconds(pid) - before) / seconds;
+}
+
+// Many peers that connect and say nothing: the instance reads only so many
+// at once, each holding a descriptor; the rest wait in the socket's queue.
+TEST_F(SingleInstance, ManySilentPeersHoldOnlyAFewDescriptors) {
+  support::Process first = start_instance();
+  const std::size_t before = descriptors(first.pid());
+  std::vector<std::unique_ptr<RawClient>> peers;
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(peers.emplace_back(std::make_unique<RawClient>())->connected());
+  // Once it has taken the first of them, it has taken all it will: they are
+  // accepted in one go.
+  ASSERT_TRUE(support::wait_until([&] { return descriptors(first.pid()) >= before + 16; }));
+  EXPECT_LE(descriptors(first.pid()), before + 32 + 4);
+
+  peers.clear();
+  ASSERT_TRUE(support::wait_until([&] { return descriptors(first.pid()) <= before + 2; }));
+  hand_over({pdf("b.pdf")});
+  EXPECT_TRUE(shows(titled("b.pdf")));
+}
+
+// With no descriptor to spare, a queued connection keeps the socket readable;
+// the instance waits for descriptors instead of asking again and again, and
+// takes launches again once it has them.
+TEST_F(SingleInstance, OutOfDescriptorsTheInstanceWaitsWithoutSpinning) {
+  support::Process first = start_instance();
+  // Drawn, the window is at rest: it needs no further descriptor, which the
+  // engine could not do without.
+  ASSERT_TRUE(support::wait_until([&] {
+    const auto windows = display.windows_titled(titled("a.pdf"));
+    return !windows.empty() && display.capture(windows.front()).count(support::kSampleColour) > 20000;
+  }));
+  // Drawn, the viewer goes on working for a while; the instance is at rest
+  // once a second passes with next to no processor time.
+  ASSERT_TRUE(support::wait_until([&] { return cpu_share(first.pid(), 1s) < 0.02; }, 60s));
+  rlimit normal{};
+  ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, nullptr, &normal), 0);
+  const rlimit low{descriptors(first.pid()) + 2, normal.rlim_max};
+  ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+  std::vector<std::unique_ptr<RawClient>> peers;
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(peers.emplace_back(std::make_unique<RawClient>())->connected());
+  // The instance has met the limit once it holds every descriptor it may.
+  ASSERT_TRUE(support::wait_until([&] { return descriptors(first.pid()) >= low.rlim_cur; }));
+
+  const double share = cpu_share(first.pid(), 5s);
+  std::printf("the instance out of descriptors used %.1f %% of a core over 5 s\n", share * 100);
+  EXPECT_LT(share, 0.05);
+
+  peers.clear();
+  ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, &normal, nullptr), 0);
+  hand_over({pdf("b.pdf")});
+  EXPECT_TRUE(shows(titled("b.pdf"))) << first.standard_error();
+  EXPECT_TRUE(first.running());
 }
 
 // Connects as another user and sends `bytes`; the exit status tells what
@@ -420,9 +632,45 @@ TEST_F(SingleInstance, APeerOfAnotherUserIsTurnedAway) {
 
   hand_over({pdf("b.pdf")});
   EXPECT_TRUE(shows(titled("b.pdf")));
-  settle();
+  settle(first, 2);
+  EXPECT_EQ(windows_opened(first), 3u);
   EXPECT_EQ(count(titled("foreign.pdf")), 0u);
   EXPECT_EQ(window_count(), 3u);
+}
+
+// A launch from another display (a second seat, a nested or a remote session)
+// starts an instance of its own there, which that display's later launches
+// join; the first display's instance gets none of them. One instance for
+// both would go down with either display.
+TEST_F(SingleInstance, ALaunchFromAnotherDisplayHasAnInstanceOfItsOwnThere) {
+  support::Process first = start_instance();
+  support::Process server(
+      {{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"}, {}, {}});
+  std::string number;
+  ASSERT_TRUE(support::wait_until([&] {
+    number = server.standard_output();
+    return !number.empty() && number.back() == '\n';
+  }));
+  const std::string other = ":" + number.substr(0, number.size() - 1);
+  support::Display there(other);
+  auto shown_there = [&](const std::string& title) {
+    return support::wait_until([&] { return there.windows_titled(title).size() == 1; });
+  };
+
+  support::Process second = launch({pdf("b.pdf")}, {}, {{"DISPLAY", other}});
+  EXPECT_TRUE(shown_there(titled("b.pdf"))) << second.standard_error();
+  EXPECT_TRUE(second.running());
+  // The same display, written with its screen, is the same instance's.
+  hand_over({pdf("c.pdf")}, {}, {{"DISPLAY", other + ".0"}});
+  EXPECT_TRUE(shown_there(titled("c.pdf")));
+
+  hand_over({pdf("d.pdf")});
+  EXPECT_TRUE(shows(titled("d.pdf")));
+  // b.pdf and c.pdf have their one window each on the other display already.
+  EXPECT_EQ(window_count(), 2u);
+  EXPECT_EQ(count(titled("a.pdf")), 1u);
+  EXPECT_EQ(there.windows().size(), 2u);
+  EXPECT_TRUE(first.running());
 }
 
 TEST_F(SingleInstance, AfterACrashTheNextLaunchIsTheInstance) {

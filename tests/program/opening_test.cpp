@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@ using support::WindowInfo;
 constexpr const char* kDragSource = HELPER_PROGRAM;
 
 constexpr support::Pixel kAccent{0x14, 0xa3, 0xa8};
+constexpr support::Pixel kErrorText{0xc6, 0x28, 0x28};
 
 // Runs xdotool with `arguments` and waits for it.
 void xdotool(std::vector<std::string> arguments) {
@@ -76,8 +78,8 @@ TEST_F(Opening, CtrlOShowsTheDialogAndTheChosenFileIsShown) {
   ASSERT_TRUE(support::wait_until([&] { return display.capture(*window).count(kAccent) > 500; }));
   const auto before = display.all_windows();
   xdotool({"windowfocus", "--sync", id(*window), "key", "--clearmodifiers", "ctrl+o"});
-  // The dialog has no title of its own: it is the one new top-level window.
-  auto dialog = support::await_new_window(display, before);
+  // The dialog has no title of its own; every other window of the program has.
+  auto dialog = support::await_untitled_window_of(display, vellix.pid(), before);
   ASSERT_TRUE(dialog) << vellix.standard_error();
   // Typing a path opens the dialog's location field; Return takes the file.
   // (xdotool types ASCII reliably; other letters are the in-process tests'.)
@@ -182,5 +184,52 @@ TEST_F(Dragging, ADropOfNoPdfLeavesTheEmptyPageAsItWas) {
   EXPECT_EQ(screen.count({0x00, 0xff, 0x00}), 0u);
   EXPECT_EQ(display.windows_titled("Vellix").size(), 1u);
 }
+
+// What a real drop hands the page through the window's drop target: the
+// dragged files in their order, by their paths, whatever their letters. The
+// page loads the first named like a PDF; a folder named like one is checked
+// and refused.
+struct DropCase {
+  const char* name;
+  std::vector<std::string> files;  // made in the test's folder; a trailing '/' makes a folder
+  const char* title;
+  bool error_line;
+};
+
+void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
+
+class RealDrop : public Dragging, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(RealDrop, LoadsTheFirstPdfOfTheDrop) {
+  const DropCase& c = GetParam();
+  std::vector<std::string> paths;
+  for (const std::string& file : c.files) {
+    if (file.ends_with("/")) {
+      std::filesystem::create_directories(dir.path() + "/" + file);
+      paths.push_back(dir.path() + "/" + file.substr(0, file.size() - 1));
+    } else if (file.ends_with(".pdf") || file.ends_with(".PDF")) {
+      paths.push_back(support::make_sample_pdf(dir, file));
+    } else {
+      paths.push_back(dir.write(file, "not a pdf"));
+    }
+  }
+  Process vellix = launch({});
+  auto target = await_window("Vellix");
+  ASSERT_TRUE(target) << vellix.standard_error();
+  ASSERT_TRUE(support::wait_until([&] { return display.capture(*target).count(kAccent) > 500; }));
+  drag_onto(*target, paths, [] {});
+  EXPECT_TRUE(support::wait_until([&] {
+    const auto shown = display.windows_titled(c.title);
+    return shown.size() == 1 && shown.front().id == target->id &&
+           (!c.error_line || display.capture(shown.front()).count(kErrorText) >= 20);
+  })) << vellix.standard_error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, RealDrop,
+    ::testing::Values(DropCase{"TextThenUpperCasePdf", {"notlar.txt", "BÜYÜK.PDF"}, "BÜYÜK.PDF — Vellix", false},
+                      DropCase{"TwoPdfsLoadTheFirst", {"ilk.pdf", "ikinci.pdf"}, "ilk.pdf — Vellix", false},
+                      DropCase{"AFolderNamedLikeAPdf", {"klasör.pdf/"}, "Vellix", true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

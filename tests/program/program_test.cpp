@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "paths.hpp"
@@ -34,6 +33,25 @@ Process launch(std::vector<std::string> arguments, std::vector<std::pair<std::st
   return Process({arguments, std::move(env), {}});
 }
 
+// The program with the tests' own reports of what it has done (see
+// shell::report_for_test): a test tells by them that a moment has passed.
+Process launch_reporting(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), support::switched_vellix_binary());
+  return Process({arguments, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
+}
+
+std::size_t reports(const Process& vellix, const std::string& what) {
+  const std::string errors = vellix.standard_error();
+  const std::string line = "shell: " + what + "\n";
+  std::size_t found = 0;
+  for (std::size_t at = errors.find(line); at != std::string::npos; at = errors.find(line, at + 1)) ++found;
+  return found;
+}
+
+bool await_report(const Process& vellix, const std::string& what) {
+  return support::wait_until([&] { return reports(vellix, what) > 0; });
+}
+
 // The one window titled `title`, once it has appeared.
 std::optional<WindowInfo> await_window(Display& display, const std::string& title,
                                        std::chrono::milliseconds timeout = 20s) {
@@ -59,7 +77,7 @@ class Program : public ::testing::Test {
 };
 
 TEST_F(Program, WithoutArgumentsOpensOneEmptyWindow) {
-  Process vellix = launch({});
+  Process vellix = launch_reporting({});
   auto window = await_window(display, "Vellix");
   ASSERT_TRUE(window) << vellix.standard_error();
   EXPECT_EQ(window->width, 1150);
@@ -67,7 +85,10 @@ TEST_F(Program, WithoutArgumentsOpensOneEmptyWindow) {
   // The open button carries the accent on the light background.
   EXPECT_TRUE(await_colour(display, "Vellix", kAccent, 500));
   EXPECT_GT(display.capture(*window).count(kLightBackground), 500000u);
-  std::this_thread::sleep_for(1s);
+  // Once set up, it opens no window but for a later launch.
+  ASSERT_TRUE(await_report(vellix, "set up")) << vellix.standard_error();
+  EXPECT_EQ(reports(vellix, "window opened pdf-0"), 1u);
+  EXPECT_EQ(reports(vellix, "document window pdf-0 without a document"), 1u);
   EXPECT_EQ(display.windows().size(), 1u);
 }
 
@@ -75,9 +96,12 @@ TEST_F(Program, SeveralPdfArgumentsOpenOneWindowWithTheFirst) {
   const std::string text = dir.write("a.txt", "not a pdf");
   const std::string first = support::make_sample_pdf(dir, "b.PDF");
   const std::string second = support::make_sample_pdf(dir, "c.pdf");
-  Process vellix = launch({dir.path() + "/missing.pdf", text, first, second});
+  Process vellix = launch_reporting({dir.path() + "/missing.pdf", text, first, second});
   ASSERT_TRUE(await_window(display, "b.PDF — Vellix")) << vellix.standard_error();
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(await_report(vellix, "set up")) << vellix.standard_error();
+  EXPECT_EQ(reports(vellix, "document window pdf-0 of " + first), 1u) << vellix.standard_error();
+  EXPECT_EQ(reports(vellix, "window opened pdf-0"), 1u);
+  EXPECT_EQ(reports(vellix, "window opened pdf-1"), 0u);
   EXPECT_EQ(display.windows().size(), 1u);
   EXPECT_TRUE(display.windows_titled("c.pdf — Vellix").empty());
 }
@@ -105,14 +129,15 @@ class BadArgument : public Program, public ::testing::WithParamInterface<BadArgu
 
 TEST_P(BadArgument, OpensOneWindowThatRefusesIt) {
   const BadArgumentCase& c = GetParam();
-  Process vellix = launch({c.make(dir)});
+  Process vellix = launch_reporting({c.make(dir)});
   ASSERT_TRUE(await_window(display, "Vellix")) << vellix.standard_error();
   if (c.error_line) {
     EXPECT_TRUE(await_colour(display, "Vellix", kErrorText, 20));
   } else {
-    // Once the open button is drawn, the page has run its script.
+    // Made without a document, the window checks none: no error line can
+    // come after the page has drawn its open button.
+    ASSERT_TRUE(await_report(vellix, "document window pdf-0 without a document")) << vellix.standard_error();
     ASSERT_TRUE(await_colour(display, "Vellix", kAccent, 500));
-    std::this_thread::sleep_for(1s);
     EXPECT_EQ(display.capture(display.windows_titled("Vellix").front()).count(kErrorText), 0u);
   }
   EXPECT_TRUE(vellix.running());

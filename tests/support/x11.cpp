@@ -46,7 +46,9 @@ std::size_t Image::count(Pixel colour, int tolerance) const {
   return matches;
 }
 
-Display::Display() : display_(XOpenDisplay(nullptr)) {
+Display::Display() : Display(std::string()) {}
+
+Display::Display(const std::string& name) : display_(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
   if (display_ == nullptr) throw std::runtime_error("no X display");
   // A window may go between listing it and asking about it, as windows of a
   // closing or killed program do; Xlib's default handler would end the test.
@@ -112,6 +114,23 @@ Image Display::capture(const WindowInfo& window) {
   return result;
 }
 
+long Display::pid_of(const WindowInfo& window) {
+  ::Display* display = x(display_);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, static_cast<Window>(window.id), XInternAtom(display, "_NET_WM_PID", False), 0, 1,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_CARDINAL && format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
 void Display::request_close(const WindowInfo& window) {
   ::Display* display = x(display_);
   XEvent event{};
@@ -134,6 +153,22 @@ std::optional<WindowInfo> await_new_window(Display& display, const std::vector<W
           bool known = false;
           for (const WindowInfo& old : before) known = known || old.id == candidate.id;
           if (!known && candidate.width > 200 && candidate.height > 40) found = candidate;
+        }
+        return found.has_value();
+      },
+      timeout);
+  return found;
+}
+
+std::optional<WindowInfo> await_untitled_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
+                                                   std::chrono::milliseconds timeout) {
+  std::optional<WindowInfo> found;
+  wait_until(
+      [&] {
+        for (const WindowInfo& candidate : display.all_windows()) {
+          bool known = false;
+          for (const WindowInfo& old : before) known = known || old.id == candidate.id;
+          if (!known && candidate.title.empty() && display.pid_of(candidate) == pid) found = candidate;
         }
         return found.has_value();
       },

@@ -37,6 +37,8 @@ struct Image {
 class Display {
  public:
   Display();
+  // Another display than the test's own, such as ":5".
+  explicit Display(const std::string& name);
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
   ~Display();
@@ -47,6 +49,9 @@ class Display {
   std::vector<WindowInfo> all_windows();
   std::vector<WindowInfo> windows_titled(const std::string& title);
   Image capture(const WindowInfo& window);
+  // The process that made the window, as its toolkit tells (_NET_WM_PID); 0
+  // when it does not say.
+  long pid_of(const WindowInfo& window);
   // Asks the window to close, as a window manager does for its close button.
   void request_close(const WindowInfo& window);
 
@@ -60,6 +65,12 @@ class Display {
 // tooltip, such as a dialog (which may have no title), once it appears.
 std::optional<WindowInfo> await_new_window(Display& display, const std::vector<WindowInfo>& before,
                                            std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The first mapped top-level window not among `before` that the process
+// `pid` made and gave no title, once it appears: a dialog of a program whose
+// every window of its own carries a title.
+std::optional<WindowInfo> await_untitled_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
+                                                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Polls `condition` until it holds or `timeout` passes; tells which.
 bool wait_until(const std::function<bool()>& condition,

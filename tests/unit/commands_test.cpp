@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,47 +36,93 @@ shell::CommandCall make_call(std::string name, json arguments, std::vector<Answe
                             });
 }
 
-class CheckFileCommand : public ::testing::Test {
- protected:
-  support::TempDir dir_;
+// Every answer a command gives, from whichever thread: the dispatch may hand
+// the call to a task of its own and return before the answer.
+class Answers {
+ public:
+  shell::CommandCall call(std::string name, json arguments, shell::Handle shell = shell::Handle(nullptr)) {
+    return shell::CommandCall(std::move(name), std::move(arguments), "pdf-0", std::move(shell),
+                              [this](bool ok, json value) {
+                                std::lock_guard lock(mutex_);
+                                answers_.push_back({ok, std::move(value)});
+                                answered_from_ = std::this_thread::get_id();
+                                changed_.notify_all();
+                              });
+  }
+
+  // The first answer, once it has come; a generous limit only turns a
+  // command that never answers into a failure rather than a hung test.
+  std::optional<Answer> first() {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(30), [&] { return !answers_.empty(); })) return std::nullopt;
+    return answers_.front();
+  }
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return answers_.size();
+  }
+  std::thread::id answered_from() {
+    std::lock_guard lock(mutex_);
+    return answered_from_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
   std::vector<Answer> answers_;
+  std::thread::id answered_from_;
 };
 
-TEST_F(CheckFileCommand, ValidPdfResolvesNull) {
-  const std::string file = dir_.write("a.pdf", "%PDF-1.7");
+// Dispatches the call and gives its one answer.
+std::optional<Answer> answer_of(std::string name, json arguments) {
+  Answers answers;
   {
-    auto call = make_call("check_file", {{"path", file}}, answers_);
+    auto call = answers.call(std::move(name), std::move(arguments));
     EXPECT_TRUE(host::dispatch_command(call));
-    EXPECT_TRUE(call.answered());
   }
-  ASSERT_EQ(answers_.size(), 1u);
-  EXPECT_TRUE(answers_[0].ok);
-  EXPECT_TRUE(answers_[0].value.is_null());
+  std::optional<Answer> answer = answers.first();
+  // The call was the dispatch's or its task's to answer, and it was answered
+  // once; a second answer would have come with the first.
+  EXPECT_EQ(answers.count(), 1u);
+  return answer;
 }
 
-TEST_F(CheckFileCommand, FailedCheckRejectsWithItsText) {
-  const std::string file = dir_.write("notes.pdf", "notes");
-  {
-    auto call = make_call("check_file", {{"path", file}}, answers_);
-    EXPECT_TRUE(host::dispatch_command(call));
+TEST(CheckFileCommand, AnswersFromATaskWithTheCheck) {
+  support::TempDir dir;
+  const struct {
+    const char* name;
+    std::string path;
+    bool ok;
+    json value;
+  } cases[] = {
+      {"ValidPdf", dir.write("a.pdf", "%PDF-1.7"), true, nullptr},
+      {"NotAPdf", dir.write("notes.pdf", "notes"), false, "Bu dosya geçerli bir PDF değil."},
+      {"Missing", dir.path() + "/missing.pdf", false, "Dosya bulunamadı: " + dir.path() + "/missing.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answers answers;
+    {
+      auto call = answers.call("check_file", {{"path", c.path}});
+      EXPECT_TRUE(host::dispatch_command(call));
+    }
+    const std::optional<Answer> answer = answers.first();
+    ASSERT_TRUE(answer) << "no answer";
+    EXPECT_EQ(answer->ok, c.ok);
+    EXPECT_EQ(answer->value, c.value);
+    // The check looks at the file, which may wait: never on the dispatching thread.
+    EXPECT_NE(answers.answered_from(), std::this_thread::get_id());
   }
-  ASSERT_EQ(answers_.size(), 1u);
-  EXPECT_FALSE(answers_[0].ok);
-  EXPECT_EQ(answers_[0].value, "Bu dosya geçerli bir PDF değil.");
 }
 
 class CheckFileArguments : public ::testing::TestWithParam<json> {};
 
 TEST_P(CheckFileArguments, AreRejectedInTheShellsWords) {
-  std::vector<Answer> answers;
-  {
-    auto call = make_call("check_file", GetParam(), answers);
-    EXPECT_TRUE(host::dispatch_command(call));
-  }
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_FALSE(answers[0].ok);
-  ASSERT_TRUE(answers[0].value.is_string());
-  const std::string message = answers[0].value.get<std::string>();
+  const std::optional<Answer> answer = answer_of("check_file", GetParam());
+  ASSERT_TRUE(answer) << "no answer";
+  EXPECT_FALSE(answer->ok);
+  ASSERT_TRUE(answer->value.is_string());
+  const std::string message = answer->value.get<std::string>();
   EXPECT_TRUE(message.starts_with("invalid arguments")) << message;
   for (const char* text : {"Dosya bulunamadı", "Dosya açılamadı", "Dosya okunamadı", "geçerli bir PDF değil"}) {
     EXPECT_EQ(message.find(text), std::string::npos) << message;
@@ -147,7 +195,8 @@ TEST(PickPdf, AnswersFromATaskWithThePathOrNullAndNeverFails) {
                             [&answered](bool ok, json value) { answered.set_value({ok, std::move(value)}); });
     EXPECT_TRUE(host::dispatch_command(call));
     auto future = answered.get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    // Generous: a task that never answers fails the test instead of hanging it.
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     const Answer answer = future.get();
     EXPECT_TRUE(answer.ok);
     EXPECT_EQ(answer.value, c.answer);

@@ -175,13 +175,15 @@ TEST(CheckFileAccess, WhatIsClosedToTheUserNamesTheSystemError) {
   fs::permissions(dir.path() + "/closed", fs::perms::owner_all);
 }
 
-// Answered by a worker, so that a check that waits fails the test instead of
-// hanging it; a writer opened afterwards ends whatever the check waits for.
+// Answered by a worker, so that a check that waits, as opening a FIFO with no
+// writer would, fails the test instead of hanging it; a writer opened
+// afterwards ends whatever the check waits for. The limit is generous: how
+// soon the check answers is bench_commands' figure, not this test's.
 std::optional<std::string> check_in_time(const std::string& path) {
   std::promise<std::string> answer;
   std::future<std::string> answered = answer.get_future();
   std::thread worker([&] { answer.set_value(outcome(host::check_file(path))); });
-  const bool in_time = answered.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  const bool in_time = answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   if (!in_time) {
     int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) close(writer);

@@ -1,6 +1,8 @@
-// Files dropped on a document window, in the real engine with the program's
-// page and commands: the shell's drag events, raised for one window, reach
-// that window's page, which highlights the drag and loads the first PDF.
+// The page's side of files dropped on a document window, in the real engine
+// with the program's page and commands: the shell's drag events, raised here
+// for one window as its drop target raises them, reach that window's page,
+// which highlights the drag and loads the first PDF. Real drags, through the
+// drop target, are opening_test's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,8 +23,11 @@ class PageDrop : public ::testing::Test {
  protected:
   void open_windows(int count) {
     ASSERT_TRUE(support::open_empty_document_windows(session, count));
-    // The subscriptions are requests of their own; their answers come first.
-    session.spin_for(std::chrono::milliseconds(300));
+    // The page subscribes to its drag events by calls of its own, which the
+    // shell takes in order: once a later call is answered, so are they.
+    for (int i = 0; i < count; ++i) {
+      session.eval("pdf-" + std::to_string(i), "await __SHELL__.currentWindow().title(); return null;");
+    }
   }
 
   // What the page of `label` shows: its title, highlight, error line and page.
@@ -35,9 +40,10 @@ class PageDrop : public ::testing::Test {
                         "         page: location.href };");
   }
 
+  // The engine runs the event's delivery and any later script of the test in
+  // the page in order, so such a script sees at once what the page did then.
   void raise(const std::string& event, const json& payload, const std::string& label) {
     session.handle().emit(event, payload, label);
-    session.spin_for(std::chrono::milliseconds(200));
   }
 
   support::WebSession session{{host::page_files(), {}, {}, host::dispatch_command}};
@@ -71,11 +77,15 @@ TEST_F(PageDrop, LoadsTheFirstPdfAndEndsTheHighlight) {
     raise("drag-enter", {{"position", {{"x", 10}, {"y", 10}}}}, "pdf-0");
     EXPECT_EQ(state("pdf-0")["drag"], true);
     raise("drag-drop", c.payload, "pdf-0");
-    EXPECT_TRUE(session.spin_until([&] { return state("pdf-0")["title"] == c.title; }));
-    const json after = state("pdf-0");
-    EXPECT_EQ(after["drag"], false);
-    EXPECT_EQ(after["error"], c.error);
-    EXPECT_EQ(after["page"], page);
+    // The drop ends the highlight as it is taken, and starts loading there
+    // and then, if it loads at all: what it loads shows in the end, and a
+    // drop that loads nothing has changed nothing else by now.
+    EXPECT_EQ(state("pdf-0")["drag"], false);
+    EXPECT_TRUE(session.spin_until([&] {
+      const json now = state("pdf-0");
+      return now["title"] == c.title && now["error"] == c.error;
+    })) << state("pdf-0").dump();
+    EXPECT_EQ(state("pdf-0")["page"], page);
   }
 }
 
@@ -88,12 +98,14 @@ TEST_F(PageDrop, OnlyTheWindowDroppedOnHighlightsAndLoads) {
   raise("drag-leave", json::object(), "pdf-0");
   EXPECT_EQ(state("pdf-0")["drag"], false);
 
+  // Highlighted, pdf-0 would end its highlight as soon as it heard a drop.
+  raise("drag-enter", json::object(), "pdf-0");
   raise("drag-enter", json::object(), "pdf-1");
   raise("drag-drop", {{"paths", {pdf}}}, "pdf-1");
-  EXPECT_TRUE(session.spin_until([&] { return state("pdf-1")["title"] == "a.pdf — Vellix"; }));
-  session.spin_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(state("pdf-0")["title"], "Vellix");
+  EXPECT_EQ(state("pdf-0")["drag"], true);
   EXPECT_EQ(state("pdf-1")["drag"], false);
+  EXPECT_TRUE(session.spin_until([&] { return state("pdf-1")["title"] == "a.pdf — Vellix"; }));
+  EXPECT_EQ(state("pdf-0")["title"], "Vellix");
 }
 
 // A page that listens without naming its window hears every window's events,

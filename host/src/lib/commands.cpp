@@ -15,13 +15,17 @@ void answer(shell::CommandCall& call, CommandResult result) {
   else call.reject(result.error().message);
 }
 
-void run_check_file(shell::CommandCall& call) {
+// The check looks at the file, which on a hung mount may take as long as it
+// likes: it runs on a task of its own, so that no other window waits for it.
+// The shell carries the answer to the page on the UI thread.
+void start_check_file(shell::CommandCall& call) {
   auto path = call.string_argument("path");
   if (!path) {
     call.reject(path.error().message);
     return;
   }
-  answer(call, check_file(path.value()));
+  auto moved = std::make_shared<shell::CommandCall>(std::move(call));
+  shell::run_detached([moved, path = std::move(path).value()] { answer(*moved, check_file(path)); });
 }
 
 // The dialog stays open for as long as the user likes, so the call moves to a
@@ -35,7 +39,7 @@ void start_pick_pdf(shell::CommandCall& call) {
 
 bool dispatch_command(shell::CommandCall& call) {
   if (call.name() == "check_file") {
-    run_check_file(call);
+    start_check_file(call);
     return true;
   }
   if (call.name() == "pick_pdf") {

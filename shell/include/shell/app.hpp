@@ -54,7 +54,9 @@ class App {
  public:
   Handle handle() const;
   // Calls the set-up step, then runs the event loop on this thread until the
-  // last window has closed; the process then ends with status 0.
+  // last window has closed and every later launch handed over has its window
+  // (or the program has let go of it without one); the process then ends
+  // with status 0.
   [[noreturn]] void run();
 
  private:

@@ -13,26 +13,37 @@ namespace shell {
 // Serves the running instance's socket from the default main context. Each
 // connection is read without blocking, on its own, so a silent or broken peer
 // holds up neither the windows nor other launches; only peers of this user are
-// heard. A whole message is answered with one byte, then handed on.
+// heard, and only so many at once. A whole message is answered with one byte,
+// then handed on.
 class ForwardingServer {
  public:
-  using OnLaunch = std::function<void(LaunchMessage launch)>;
+  // Gives what keeps the instance running, whatever windows close, for as
+  // long as it is held: a launch holds it from the moment it has been read
+  // whole until its window exists.
+  using KeepRunning = std::function<std::shared_ptr<void>()>;
+  using OnLaunch = std::function<void(LaunchMessage launch, std::shared_ptr<void> pending)>;
 
-  ForwardingServer(int listening_socket, OnLaunch on_launch);
+  ForwardingServer(int listening_socket, KeepRunning keep_running, OnLaunch on_launch);
   ForwardingServer(const ForwardingServer&) = delete;
   ForwardingServer& operator=(const ForwardingServer&) = delete;
   ~ForwardingServer();
 
  private:
   struct Connection;
+  enum class Reading { kMore, kDone, kWhole };
 
+  void listen();
   void accept_pending();
-  // Whether the connection stays open for more bytes.
-  bool read_from(Connection& connection);
-  void drop(Connection& connection);
+  void back_off();
+  Reading read_from(Connection& connection);
+  void hand_on(int fd);
+  void answer(int fd, std::shared_ptr<void> pending);
+  void drop(int fd);
 
   int listening_socket_;
-  unsigned watch_ = 0;
+  unsigned watch_ = 0;       // set while new connections are taken
+  unsigned back_off_ = 0;    // set while the system has no descriptor to spare
+  KeepRunning keep_running_;
   OnLaunch on_launch_;
   std::map<int, std::unique_ptr<Connection>> connections_;
 };

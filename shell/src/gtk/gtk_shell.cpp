@@ -76,6 +76,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
   WebWindow& created = *window;
   windows_.emplace(options.label, std::move(window));
   created.present(activation_token);
+  test_trace("window opened " + options.label);
   return {};
 }
 
@@ -153,6 +154,7 @@ void GtkShell::run(const SetupHandler& setup) {
   guard_callback([&] {
     if (setup) setup(Handle(shared_from_this()));
   });
+  test_trace("set up");
   // With no window the user could never end the process.
   if (!windows_.empty()) g_main_loop_run(loop_);
   ended_ = true;
@@ -201,8 +203,21 @@ void GtkShell::on_window_destroyed(std::string label) {
   end_loop_if_no_window();
 }
 
+std::shared_ptr<void> GtkShell::keep_running() {
+  ++kept_running_;
+  return std::shared_ptr<void>(nullptr, [self = shared_from_this()](void*) {
+    queue_on_ui_thread([self] {
+      guard_callback([&] {
+        --self->kept_running_;
+        test_trace("launch settled");
+        self->end_loop_if_no_window();
+      });
+    });
+  });
+}
+
 void GtkShell::end_loop_if_no_window() {
-  if (windows_.empty() && loop_ != nullptr) g_main_loop_quit(loop_);
+  if (windows_.empty() && kept_running_ == 0 && loop_ != nullptr) g_main_loop_quit(loop_);
 }
 
 }  // namespace shell

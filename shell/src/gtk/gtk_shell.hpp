@@ -46,6 +46,10 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) override;
 
   [[noreturn]] void run(const SetupHandler& setup);
+  // Keeps the event loop running while the token lives, though the last
+  // window closes: a later launch holds one until its window exists. UI
+  // thread only; the token may be released on any thread.
+  std::shared_ptr<void> keep_running();
 
   const Config& config() const { return config_; }
   const AccessPolicy& policy() const { return policy_; }
@@ -68,6 +72,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   PageScripts scripts_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   GMainLoop* loop_ = nullptr;
+  int kept_running_ = 0;  // tokens of keep_running() alive; UI thread only
   std::atomic<bool> ended_ = false;
   const std::thread::id ui_thread_ = std::this_thread::get_id();
 };

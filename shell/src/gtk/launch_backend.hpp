@@ -11,11 +11,13 @@ namespace shell {
 // The shell as the program sees it while it deals with one later launch. The
 // handle it is given, and every handle its tasks get from it, lead here, so the
 // first window that launch opens carries the launch's activation token and the
-// desktop raises it as the window the user asked for.
+// desktop raises it as the window the user asked for. Until that window
+// exists, or the program lets go of the launch without one, it keeps the
+// instance running.
 class LaunchBackend final : public Backend {
  public:
-  LaunchBackend(std::shared_ptr<GtkShell> shell, std::string activation_token)
-      : shell_(std::move(shell)), activation_token_(std::move(activation_token)) {}
+  LaunchBackend(std::shared_ptr<GtkShell> shell, std::string activation_token, std::shared_ptr<void> pending)
+      : shell_(std::move(shell)), activation_token_(std::move(activation_token)), pending_(std::move(pending)) {}
 
   Result<void> create_window(const WindowOptions& options) override;
   Result<void> post_task(std::function<void()> task) override { return shell_->post_task(std::move(task)); }
@@ -34,6 +36,7 @@ class LaunchBackend final : public Backend {
  private:
   std::shared_ptr<GtkShell> shell_;
   std::string activation_token_;  // UI thread only, like create_window
+  std::shared_ptr<void> pending_;  // likewise
 };
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include "forwarding_server.hpp"
 #include "gtk_shell.hpp"
 #include "launch_backend.hpp"
+#include "test_hold.hpp"
 
 namespace shell {
 namespace {
@@ -44,9 +45,12 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   std::unique_ptr<ForwardingServer> forwarding;
   if (start.listening_socket) {
     forwarding = std::make_unique<ForwardingServer>(
-        *start.listening_socket, [shell, handler = std::move(start.on_second_launch)](LaunchMessage launch) {
-          Handle launch_shell(std::make_shared<LaunchBackend>(shell, std::move(launch.activation_token)));
-          handler(std::move(launch_shell), std::move(launch.arguments), std::move(launch.working_directory));
+        *start.listening_socket, [shell] { return shell->keep_running(); },
+        [shell, handler = std::move(start.on_second_launch)](LaunchMessage launch, std::shared_ptr<void> pending) {
+          after_test_hold("hold-launch-after-answer", [shell, handler, launch = std::move(launch), pending] {
+            Handle launch_shell(std::make_shared<LaunchBackend>(shell, launch.activation_token, pending));
+            handler(std::move(launch_shell), launch.arguments, launch.working_directory);
+          });
         });
   }
   return std::unique_ptr<Toolkit>(std::make_unique<GtkToolkit>(std::move(shell), std::move(forwarding)));
