@@ -46,8 +46,9 @@ clean_up() {
 trap clean_up EXIT
 trap 'exit 130' INT TERM
 
-# The viewers to compare with; installed here, never by the program's scripts.
-peers="mupdf zathura zathura-pdf-poppler evince"
+# The viewers to compare with, and qpdf for a linearized document; installed
+# here, never by the program's scripts.
+peers="mupdf zathura zathura-pdf-poppler evince qpdf"
 missing=""
 for package in $peers; do
   dpkg-query -W -f '${Status}\n' "$package" 2> /dev/null | grep -q '^install ok installed$' || missing="$missing $package"
@@ -65,8 +66,8 @@ for viewer in "$mupdf" /usr/bin/zathura /usr/bin/evince; do
 done
 
 note "building the benchmark's programs in build/, and Vellix with stage times in build-stages/"
-cmake --build build --parallel "$(nproc)" --target vellix make_sample_pdf bench_first_page bench_second_launch \
-  bench_file_stream bench_webkit_embed > "$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; fail "the build failed"; }
+cmake --build build --parallel "$(nproc)" --target vellix vellix_switched make_sample_pdf bench_first_page \
+  bench_second_launch bench_file_stream bench_webkit_embed > "$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; fail "the build failed"; }
 # The stage times are a build of their own, never the normal one.
 { cmake -S . -B build-stages -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLIX_TESTS=OFF -DVELLIX_STAGE_TIMES=ON &&
   cmake --build build-stages --parallel "$(nproc)" --target vellix; } > "$work/build-stages.log" 2>&1 ||
@@ -75,8 +76,13 @@ cmake --build build --parallel "$(nproc)" --target vellix make_sample_pdf bench_
 small="$work/small.pdf"
 big="$work/big.pdf"
 ./build/make_sample_pdf "$small" 2 || fail "could not write $small"
-# 1000 pages of 192 KiB of noise each: about 190 MiB.
-./build/make_sample_pdf "$big" 1000 --images || fail "could not write $big"
+# 1000 pages of 192 KiB of noise each: about 190 MiB; the last page's block
+# is green, for the jump to it. Beside it, the same linearized, and one whose
+# pages hang from the root of a flat tree, each with its objects, so that the
+# engine's viewer reads every page before the last to open it.
+./build/make_sample_pdf "$big" 1000 --images --green-last || fail "could not write $big"
+qpdf --linearize "$big" "$work/linearized.pdf" || fail "could not linearize $big"
+./build/make_sample_pdf "$work/flat.pdf" 1000 --images --green-last --flat || fail "could not write flat.pdf"
 
 # first_page's figures for one viewer and document, into $work/<key>.
 measure() {
@@ -94,6 +100,16 @@ for document in small big; do
   measure "zathura-$document" "$runs" "$document.pdf" /usr/bin/zathura "$pdf"
   measure "evince-$document" "$runs" "$document.pdf" /usr/bin/evince "$pdf"
   measure "stages-$document" --stages "$runs" "$document.pdf" ./build-stages/vellix "$pdf"
+done
+# The big documents read by range, as the program does, and whole, as the
+# engine reads them itself: the tests' own build of the program with its
+# switch that takes the viewer for one of another version.
+for document in big linearized flat; do
+  pdf="$work/$document.pdf"
+  measure "range-$document" --last-page "$runs" "$document.pdf" ./build/vellix "$pdf"
+  note "timing whole-$document ($runs runs)"
+  VELLIX_TEST_SWITCHES=viewer-version-unknown session ./build/bench/bench_first_page --last-page "$runs" \
+    "$document.pdf" ./build/vellix_switched "$pdf" > "$work/whole-$document" || fail "timing whole-$document failed"
 done
 note "timing later launches and weighing windows ($runs runs)"
 session ./build/bench/bench_second_launch "$runs" "$small" > "$work/instance" ||
@@ -128,6 +144,10 @@ for key in vellix embed mupdf zathura evince; do
   require "$key-small" page-1 pss
   require "$key-big" page-1 pss
 done
+for document in big linearized flat; do
+  require "range-$document" page-1 pss last-page
+  require "whole-$document" page-1 pss last-page
+done
 require instance later-ended later-drawn pss-1-window pss-5-windows pss-10-windows
 echo "$stages" | while IFS='|' read -r stage label; do
   require stages-small "stage:$stage"
@@ -160,6 +180,21 @@ done
 for row in "embed WebKitGTK embed" "evince Evince"; do
   key=${row%% *}
   echo "| Vellix ÷ ${row#* } | $(ratio page-1 small "$key") | $(ratio page-1 big "$key") | $(ratio pss small "$key") | $(ratio pss big "$key") |"
+done
+
+echo
+echo "| big PDF, read by range or whole | page 1 (ms) | memory (MiB) | jump to the last page (ms) |"
+echo "|---|---:|---:|---:|"
+for row in "big balanced page tree" "linearized linearized" "flat flat page tree, pages spread through the file"; do
+  document=${row%% *}
+  for way in range whole; do
+    echo "| ${row#* }, $way | $(spread "$way-$document" page-1) | $(spread "$way-$document" pss) | $(spread "$way-$document" last-page) |"
+  done
+done
+for document in big linearized flat; do
+  awk -v a="$(median "range-$document" page-1)" -v b="$(median "whole-$document" page-1)" \
+    -v c="$(median "range-$document" pss)" -v d="$(median "whole-$document" pss)" -v n="$document" \
+    'BEGIN { printf "| %s: by range ÷ whole | ×%.2f | ×%.2f | |\n", n, a / b, c / d }'
 done
 
 echo

@@ -23,7 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using support::WindowInfo;
 
-constexpr support::Pixel kLastPageGreen{26, 179, 51};
 
 std::string read_bytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -112,7 +111,7 @@ TEST(BigDocument, PageOneNeedsLittleOfTheFileAndTheLastPageComesOnAJump) {
   // Into the viewer, then to its last page.
   run({"/usr/bin/xdotool", "mousemove", std::to_string(shown.window().x + shown.window().width / 2),
        std::to_string(shown.window().y + shown.window().height / 2), "click", "1", "sleep", "0.5", "key", "End"});
-  EXPECT_TRUE(shown.shows(kLastPageGreen)) << shown.told();
+  EXPECT_TRUE(shown.shows(support::kSampleLastColour)) << shown.told();
   EXPECT_LT(served(shown.told()).bytes, size / 4) << "read by the last page";
 }
 

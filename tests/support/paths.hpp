@@ -33,8 +33,10 @@ std::string vellix_binary();
 std::string switched_vellix_binary();
 std::string sample_pdf_tool();
 
-// The colour of the block on every page of the sample PDF.
+// The colour of the block on every page of the sample PDF, and on its last
+// page when it is made with --green-last.
 inline constexpr Pixel kSampleColour{204, 51, 153};
+inline constexpr Pixel kSampleLastColour{26, 179, 51};
 
 // A one-page PDF, made by the project's own tool, whose page shows kSampleColour.
 std::string make_sample_pdf(const TempDir& dir, const std::string& name);

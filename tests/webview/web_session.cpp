@@ -54,7 +54,7 @@ WebSession::WebSession(Options options) {
   capabilities = options.capabilities.empty() ? program_capabilities() : options.capabilities;
   shell::Builder builder;
   builder.dialogs().commands(std::move(options.commands));
-  auto app = builder.start({configuration, capabilities, options.pages});
+  auto app = builder.start({configuration, capabilities, options.pages, {}});
   if (!app) throw std::runtime_error("shell did not start: " + app.error().message);
   handle_ = app.value().handle();
 }
