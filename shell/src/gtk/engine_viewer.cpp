@@ -12,7 +12,9 @@ namespace {
 constexpr std::string_view kRangeReadingVersions[] = {"4.1.392"};
 
 constexpr const char* kViewerLibrary = "/org/webkit/pdfjs/build/pdf.mjs";
-constexpr std::string_view kVersionDeclaration = "const pdfjsVersion = \"";
+// The library's version, declared a quarter of the way into it. The resource
+// is compressed, so it is read only as far as that.
+constexpr std::string_view kVersionDeclaration = "const version = \"";
 
 void add_viewer_script(WebKitUserContentManager* content, std::string_view key) {
   const char* const allow[] = {kEngineViewerFrames, nullptr};
@@ -28,19 +30,24 @@ void add_viewer_script(WebKitUserContentManager* content, std::string_view key) 
 }  // namespace
 
 std::string engine_viewer_version() {
-  GBytes* library = g_resources_lookup_data(kViewerLibrary, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GInputStream* library = g_resources_open_stream(kViewerLibrary, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (library == nullptr) return {};
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(library, &size));
-  const std::string_view text(data, size);
+  std::string text;
   std::string version;
-  const std::size_t at = text.find(kVersionDeclaration);
-  if (at != std::string_view::npos) {
+  char chunk[16 * 1024];
+  while (version.empty()) {
+    const gssize count = g_input_stream_read(library, chunk, sizeof chunk, nullptr, nullptr);
+    if (count <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(count));
+    const std::size_t at = text.find(kVersionDeclaration);
+    if (at == std::string::npos) continue;
     const std::size_t begin = at + kVersionDeclaration.size();
     const std::size_t end = text.find('"', begin);
-    if (end != std::string_view::npos && end - begin < 32) version = text.substr(begin, end - begin);
+    if (end == std::string::npos) continue;
+    if (end - begin < 32) version = text.substr(begin, end - begin);
+    break;
   }
-  g_bytes_unref(library);
+  g_object_unref(library);
   return version;
 }
 

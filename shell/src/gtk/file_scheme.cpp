@@ -23,7 +23,7 @@ namespace {
 struct FileServer {
   const Config* config;
   WindowOfView window_of;
-  bool by_range;  // whether the engine's viewer reads its documents by range
+  std::shared_future<bool> by_range;  // whether the engine's viewer reads its documents by range
 };
 
 std::optional<std::string> request_header(WebKitURISchemeRequest* request, const char* name) {
@@ -76,7 +76,8 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   const RequestSource source{request_header(request, "Origin"), request_header(request, "Referer")};
   const std::optional<std::string> range_header = request_header(request, "Range");
   // The viewer reads by range, with its own origin, the file it was handed.
-  const std::string_view reader = server.by_range ? kEngineViewerOrigin : std::string_view();
+  const bool by_range = server.by_range.get();
+  const std::string_view reader = by_range ? kEngineViewerOrigin : std::string_view();
   const std::string readable = readable_by(source.origin, reader);
   auto refuse = [&](int status, const char* reason) { refuse_with(request, status, reason, readable); };
   if (!asked_by_app(source, view, reader)) return refuse(403, "Forbidden");
@@ -110,7 +111,7 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   }
   const auto size = static_cast<std::uint64_t>(info.st_size);
   const std::string type = served_content_type(guessed_type(scoped.path), config.file_types);
-  if (server.by_range && type == kEngineViewerType && is_document_load(source, range_header.has_value())) {
+  if (by_range && type == kEngineViewerType && is_document_load(source, range_header.has_value())) {
     close(fd);
     return serve_stub(request, size, readable);
   }
@@ -137,13 +138,14 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
 
 }  // namespace
 
-void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of, bool by_range) {
+void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of,
+                          std::shared_future<bool> by_range) {
   webkit_web_context_register_uri_scheme(
       context, std::string(kFileScheme).c_str(),
       [](WebKitURISchemeRequest* request, gpointer data) {
         guard_callback([&] { serve_file(request, *static_cast<const FileServer*>(data)); });
       },
-      new FileServer{config, std::move(window_of), by_range},
+      new FileServer{config, std::move(window_of), std::move(by_range)},
       [](gpointer data) { delete static_cast<FileServer*>(data); });
 }
 

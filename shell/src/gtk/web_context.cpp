@@ -37,8 +37,12 @@ WebEngine make_web_engine(const std::string& identifier, bool software_only) {
   }
   // A viewer of another version keeps the engine's own way of reading, so
   // that an update of the engine may slow the program but never break it.
-  engine.viewer_by_range = engine_viewer_reads_by_range(engine_viewer_version()) &&
-                           !test_switch("viewer-version-unknown");
+  // Read beside the start, which it would hold up: the engine keeps the
+  // viewer compressed.
+  engine.viewer_by_range = std::async(std::launch::async, [] {
+                             return engine_viewer_reads_by_range(engine_viewer_version()) &&
+                                    !test_switch("viewer-version-unknown");
+                           }).share();
   watch_web_processes(engine.context);
   mark_stage("web-context-made");
   return engine;

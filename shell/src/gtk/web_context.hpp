@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <string>
 
 #include <webkit/webkit.h>
@@ -15,8 +16,9 @@ struct WebEngine {
   WebKitNetworkSession* session = nullptr;
   WebKitSettings* settings = nullptr;
   WebKitUserContentFilter* network_filter = nullptr;  // null: none could be made
-  // Whether the engine's viewer is one that the shell has it read by range.
-  bool viewer_by_range = false;
+  // Whether the engine's viewer is one that the shell has read by range;
+  // known once the first document is asked for.
+  std::shared_future<bool> viewer_by_range;
 };
 
 // `software_only`: no GPU can be reached, so pages are composited without GL.

@@ -61,7 +61,9 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
   if (!options.initialization_script.empty()) add_script(content_, options.initialization_script, nullptr);
   if (engine.network_filter != nullptr) webkit_user_content_manager_add_filter(content_, engine.network_filter);
   if (!test_switch("viewer-unguarded")) guard_engine_viewer(content_);
-  if (engine.viewer_by_range) feed_engine_viewer_by_range(content_);
+  // Inert unless the file scheme hands the viewer a stub, which it does only
+  // for a viewer of a known version.
+  feed_engine_viewer_by_range(content_);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::shell", G_CALLBACK(on_script_message), this);
 
