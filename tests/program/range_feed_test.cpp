@@ -238,11 +238,15 @@ TEST_P(LockedDocument, AsksForItsPassword) {
   // little above the middle. The password typed into it opens the document.
   ASSERT_TRUE(shown.shows({255, 255, 255})) << shown.told();
   const WindowInfo& window = shown.window();
-  run({"/usr/bin/xdotool", "mousemove", std::to_string(window.x + window.width / 2),
-       std::to_string(window.y + 32 + (window.height - 32) / 2 - 14), "click", "1", "sleep", "0.5", "type", "--delay",
-       "30", "parola"});
-  run({"/usr/bin/xdotool", "key", "Return"});
-  EXPECT_TRUE(shown.shows(support::kSampleColour)) << shown.told();
+  // On a busy machine the field may not take the first click yet; a field
+  // that took it anew holds the password alone.
+  EXPECT_TRUE(support::wait_until([&] {
+    run({"/usr/bin/xdotool", "mousemove", std::to_string(window.x + window.width / 2),
+         std::to_string(window.y + 32 + (window.height - 32) / 2 - 14), "click", "1", "sleep", "0.5", "key", "ctrl+a",
+         "type", "--delay", "30", "parola"});
+    run({"/usr/bin/xdotool", "key", "Return"});
+    return shown.shows(support::kSampleColour, 10s);
+  }, 60s)) << shown.told();
   EXPECT_EQ(served(shown.told()).stub, by_range);
 }
 
