@@ -40,6 +40,9 @@ metainfo="$prefix/share/metainfo/$identifier.metainfo.xml"
 check "desktop-file-validate" desktop-file-validate "$desktop"
 check "the entry names the program and its icon" grep -qx "Name=Vellix" "$desktop"
 check "the entry's icon is the identifier" grep -qx "Icon=$identifier" "$desktop"
+# The program's windows carry the identifier as their WM_CLASS (see
+# Program.WindowsNameTheirDesktopEntry), by which docks find the entry.
+check "the entry's window class is the identifier" grep -qx "StartupWMClass=$identifier" "$desktop"
 check "the entry claims no file type" sh -c "! grep -q '^MimeType' '$desktop'"
 check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
 check "the metainfo's release is the version" grep -q "<release version=\"$version\"" "$metainfo"

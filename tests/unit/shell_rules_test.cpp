@@ -217,6 +217,7 @@ TEST(ProgramConfig, Parses) {
   auto config = shell::parse_config(read_config("app.json"));
   ASSERT_TRUE(config) << config.error().message;
   EXPECT_EQ(config.value().package.name, "Vellix");
+  EXPECT_EQ(config.value().language, "tr");
   EXPECT_TRUE(config.value().file_scope.admits("/home/u/Belgeler/Şükrü ödev 1.pdf"));
 }
 
@@ -389,6 +390,36 @@ TEST(Config, RefusesWhatItWouldIgnore) {
     } else {
       ASSERT_FALSE(config);
       EXPECT_EQ(config.error().message, c.error);
+    }
+  }
+}
+
+// The language pages and the engine's controls are shown in: a language tag,
+// or nothing for the locale's.
+TEST(Config, TakesALanguageTagOnly) {
+  const std::string base = R"({"identifier": "a.b", "package": {"product_name": "P", "version": "1.0.0"})";
+  const struct {
+    const char* setting;
+    const char* language;  // null: refused
+  } cases[] = {
+      {"", ""},
+      {R"(, "language": "tr")", "tr"},
+      {R"(, "language": "pt-BR")", "pt-BR"},
+      {R"(, "language": "zh-Hant-TW")", "zh-Hant-TW"},
+      {R"(, "language": "")", nullptr},
+      {R"(, "language": "tr_TR.UTF-8")", nullptr},
+      {R"(, "language": "tr,en")", nullptr},
+      {R"(, "language": "1tr")", nullptr},
+      {R"(, "language": "tr-")", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const auto config = shell::parse_config(base + c.setting + "}");
+    if (c.language != nullptr) {
+      ASSERT_TRUE(config) << config.error().message;
+      EXPECT_EQ(config.value().language, c.language);
+    } else {
+      EXPECT_FALSE(config);
     }
   }
 }

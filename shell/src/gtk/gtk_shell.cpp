@@ -25,7 +25,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
     : config_(std::move(config)),
       policy_(std::move(policy)),
       handlers_(std::move(handlers)),
-      engine_(make_web_engine(config_.identifier, software_only)),
+      engine_(make_web_engine(config_.identifier, config_.language, software_only)),
       scripts_{config_.script_api ? shell_script("/api.js") : std::string_view(),
                config_.script_api ? shell_script("/bridge.js") : std::string_view(),
                config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {

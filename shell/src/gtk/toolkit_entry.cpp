@@ -35,6 +35,10 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   // less. A renderer the user names stays in force.
   const bool software_only = !has_gpu();
   if (software_only) g_setenv("GSK_RENDERER", "cairo", FALSE);
+  // The toolkit names every window for the program (X11's WM_CLASS,
+  // Wayland's app id) by the process's name, and docks match that name with
+  // the desktop entry, which is named for the identifier.
+  g_set_prgname(start.config.identifier.c_str());
   if (!gtk_init_check()) return Error{"no display could be opened"};
   mark_stage("gtk-initialised");
   follow_desktop_color_scheme();
