@@ -52,11 +52,14 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
       },
       [this](std::string label) { on_window_destroyed(std::move(label)); },
       [this](const std::string& uri) {
-        // Only the schemes the application names; a failure has nobody to tell.
+        // Only the schemes the application names. The click's page waits for
+        // no answer, so a handler that cannot be started is only traced.
         if (!opens_externally(uri, config_.open_externally)) return test_trace("link opens nothing: " + uri);
         const std::string handed_on = link_for_desktop(uri);
         test_trace("link handed on: " + handed_on);
-        (void)launch_default_handler(handed_on);
+        launch_default_handler(handed_on, [handed_on](Result<void> started) {
+          if (!started) test_trace("link not opened: " + handed_on + ": " + started.error().message);
+        });
       },
       [this](WebWindow& window) {
         // The page reads the path the window was made with, so a reload
@@ -125,8 +128,8 @@ void GtkShell::emit(std::string_view event, const json& payload, std::string_vie
   }
 }
 
-Result<void> GtkShell::open_uri(const std::string& uri) {
-  return launch_default_handler(uri);
+void GtkShell::open_uri(const std::string& uri, std::function<void(Result<void>)> done) {
+  launch_default_handler(uri, std::move(done));
 }
 
 Result<std::optional<std::string>> GtkShell::pick_file(const OpenFileRequest& request) {
