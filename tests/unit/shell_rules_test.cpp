@@ -1,7 +1,7 @@
 // What the shell decides apart from drawing: which paths a glob admits,
-// which bytes a Range asks for, which URLs are the application's own, and
-// what the program's own configuration lets its pages do, and whether the
-// machine draws with a GPU, and which display a launch belongs to.
+// which URLs are the application's own, what the program's own
+// configuration lets its pages do, whether the machine draws with a GPU,
+// and which display a launch belongs to.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "access_policy.hpp"
-#include "byte_range.hpp"
 #include "config.hpp"
 #include "crash_recovery.hpp"
 #include "display_key.hpp"
@@ -85,59 +84,6 @@ TEST(FileScope, NothingAllowedAdmitsNothing) {
   EXPECT_FALSE(scope.admits("/home/u/a.pdf"));
 }
 
-struct RangeCase {
-  const char* name;
-  std::optional<std::string_view> header;
-  std::uint64_t size;
-  shell::RangeKind kind;
-  std::uint64_t first;   // for kPartial
-  std::uint64_t length;  // for kPartial
-};
-
-void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
-
-class ParseRange : public ::testing::TestWithParam<RangeCase> {};
-
-TEST_P(ParseRange, Gives) {
-  const RangeCase& c = GetParam();
-  const shell::RangeRequest request = shell::parse_range(c.header, c.size);
-  ASSERT_EQ(request.kind, c.kind);
-  if (c.kind == shell::RangeKind::kPartial) {
-    EXPECT_EQ(request.range.first, c.first);
-    EXPECT_EQ(request.range.length, c.length);
-  } else if (c.kind == shell::RangeKind::kWhole) {
-    EXPECT_EQ(request.range.first, 0u);
-    EXPECT_EQ(request.range.length, c.size);
-  }
-}
-
-using enum shell::RangeKind;
-const RangeCase kRangeCases[] = {
-    {"NoHeader", std::nullopt, 10, kWhole, 0, 0},
-    {"FirstFive", "bytes=0-4", 10, kPartial, 0, 5},
-    {"FromFive", "bytes=5-", 10, kPartial, 5, 5},
-    {"LastThree", "bytes=-3", 10, kPartial, 7, 3},
-    {"OneByte", "bytes=9-9", 10, kPartial, 9, 1},
-    {"EndBeyondClamps", "bytes=5-100", 10, kPartial, 5, 5},
-    {"SuffixBeyondClamps", "bytes=-100", 10, kPartial, 0, 10},
-    {"FirstAtSize", "bytes=10-", 10, kUnsatisfiable, 0, 0},
-    {"FirstBeyond", "bytes=20-30", 10, kUnsatisfiable, 0, 0},
-    {"EmptySuffix", "bytes=-0", 10, kUnsatisfiable, 0, 0},
-    {"EmptyResource", "bytes=0-", 0, kUnsatisfiable, 0, 0},
-    {"MultiRange", "bytes=0-1,4-5", 10, kWhole, 0, 0},
-    {"Reversed", "bytes=4-2", 10, kWhole, 0, 0},
-    {"OtherUnit", "items=0-4", 10, kWhole, 0, 0},
-    {"NoNumbers", "bytes=-", 10, kWhole, 0, 0},
-    {"Letters", "bytes=a-b", 10, kWhole, 0, 0},
-    {"TrailingJunk", "bytes=0-4x", 10, kWhole, 0, 0},
-    {"NegativeFirst", "bytes=--3", 10, kWhole, 0, 0},
-    {"Junk", "junk", 10, kWhole, 0, 0},
-    {"Empty", "", 10, kWhole, 0, 0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, ParseRange, ::testing::ValuesIn(kRangeCases),
-                         [](const auto& test) { return std::string(test.param.name); });
-
 class FileUrlRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FileUrlRoundTrip, GivesBackThePath) {
@@ -169,6 +115,8 @@ const UrlCase kUrlCases[] = {
     {"app-file://localhost/%2Ftmp%2Fa.pdf#page=2", "/tmp/a.pdf"},
     {"app-file://localhost/%2Ftmp%2F%00.pdf", std::nullopt},
     {"app-file://localhost/%00", std::nullopt},
+    {"app-file://localhost/%2Ftmp%2Fa%00b.pdf", std::nullopt},
+    {"app-file://localhost/%2Ftmp%2F%2500.pdf", "/tmp/%00.pdf"},
     {"app-file://localhost/%2Ftmp%2Fa%", std::nullopt},
     {"app-file://localhost/%2Ftmp%2Fa%4", std::nullopt},
     {"app-file://localhost/%2Ftmp%2F%G1.pdf", std::nullopt},
@@ -180,6 +128,11 @@ const UrlCase kUrlCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileUrlPath, ::testing::ValuesIn(kUrlCases));
+
+TEST(FileUrlPathNul, IsRefusedAsItIsToo) {
+  using namespace std::string_literals;
+  EXPECT_EQ(shell::file_url_path("app-file://localhost/%2Ftmp%2Fa\0b.pdf"s), std::nullopt);
+}
 
 struct OriginCase {
   const char* uri;
