@@ -22,6 +22,7 @@ namespace shell {
 struct ShellHandlers {
   CommandHandler commands;
   bool dialogs = false;  // whether the native dialog facility was registered
+  SaveFileRequest save_dialog;
 };
 
 // The running shell on GTK and WebKit: it owns every window, serves the

@@ -44,8 +44,9 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   follow_desktop_color_scheme();
   if (auto icon = use_application_icon(start.icon_theme, start.config.identifier); !icon) return icon.error();
 
+  ShellHandlers handlers{std::move(start.commands), start.dialogs, std::move(start.save_dialog)};
   auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), start.pages,
-                                          ShellHandlers{std::move(start.commands), start.dialogs}, software_only);
+                                          std::move(handlers), software_only);
   std::unique_ptr<ForwardingServer> forwarding;
   if (start.listening_socket) {
     forwarding = std::make_unique<ForwardingServer>(

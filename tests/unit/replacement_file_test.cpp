@@ -1,0 +1,89 @@
+// A saved copy takes its target's place only once it is whole: until then
+// it is a hidden file beside the target, and a failure leaves neither a half
+// file nor a harmed old one.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "paths.hpp"
+#include "replacement_file.hpp"
+
+namespace {
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> names_in(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+TEST(ReplacementFile, IsHiddenBesideTheTargetUntilPutInPlace) {
+  support::TempDir dir;
+  const std::string target = dir.write("belge.pdf", "eski");
+  auto file = shell::ReplacementFile::beside(target);
+  ASSERT_TRUE(file) << file.error().message;
+  const std::string temporary = file.value().temporary_path();
+  EXPECT_EQ(std::filesystem::path(temporary).parent_path(), dir.path());
+  EXPECT_TRUE(std::filesystem::path(temporary).filename().string().starts_with(".belge.pdf."));
+  EXPECT_EQ(read_bytes(temporary), "");
+  EXPECT_EQ(read_bytes(target), "eski");
+
+  write_bytes(temporary, "yeni");
+  ASSERT_TRUE(file.value().put_in_place());
+  EXPECT_EQ(read_bytes(target), "yeni");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"belge.pdf"});
+  // Once in place, nothing is removed or put again.
+  EXPECT_FALSE(file.value().put_in_place());
+  EXPECT_EQ(read_bytes(target), "yeni");
+}
+
+TEST(ReplacementFile, LeftUnplacedItGoesAndTheOldFileStays) {
+  support::TempDir dir;
+  const std::string target = dir.write("belge.pdf", "eski");
+  {
+    auto file = shell::ReplacementFile::beside(target);
+    ASSERT_TRUE(file);
+    write_bytes(file.value().temporary_path(), "yarım");
+    // A move hands the file on; only the last holder removes it.
+    std::optional<shell::ReplacementFile> moved(std::move(file).value());
+    EXPECT_EQ(names_in(dir.path()).size(), 2u);
+  }
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"belge.pdf"});
+  EXPECT_EQ(read_bytes(target), "eski");
+}
+
+TEST(ReplacementFile, TellsWhyItCannotBeMadeOrPut) {
+  support::TempDir dir;
+  auto nowhere = shell::ReplacementFile::beside(dir.path() + "/yok/belge.pdf");
+  ASSERT_FALSE(nowhere);
+  EXPECT_EQ(nowhere.error().message, "No such file or directory (os error 2)");
+  EXPECT_EQ(nowhere.error().os_error, ENOENT);
+
+  // A folder by the target's name, with something in it, cannot be replaced
+  // by a file: the folder stays as it was, and no temporary file beside it.
+  const std::string folder = dir.path() + "/belge.pdf";
+  dir.write("belge.pdf/içinde", "x");
+  auto file = shell::ReplacementFile::beside(folder);
+  ASSERT_TRUE(file) << file.error().message;
+  const auto placed = file.value().put_in_place();
+  ASSERT_FALSE(placed);
+  EXPECT_TRUE(placed.error().message.ends_with("(os error " + std::to_string(placed.error().os_error) + ")"));
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"belge.pdf"});
+  EXPECT_EQ(read_bytes(folder + "/içinde"), "x");
+}
+
+}  // namespace
