@@ -13,7 +13,9 @@ namespace {
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 GtkFileChooserNative* new_chooser(GtkFileChooserAction action, const std::vector<FileFilter>& filters) {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(nullptr, nullptr, action, nullptr, nullptr);
+  // An empty title rather than none, which GTK's own dialog would fill with
+  // the program's name: the portal's chooser shows a title of its own.
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new("", nullptr, action, nullptr, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), FALSE);
   for (const FileFilter& entry : filters) {
     GtkFileFilter* filter = gtk_file_filter_new();

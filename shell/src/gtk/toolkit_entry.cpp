@@ -37,8 +37,10 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   if (software_only) g_setenv("GSK_RENDERER", "cairo", FALSE);
   // The toolkit names every window for the program (X11's WM_CLASS,
   // Wayland's app id) by the process's name, and docks match that name with
-  // the desktop entry, which is named for the identifier.
+  // the desktop entry, which is named for the identifier. A window given no
+  // title of its own is titled with the program's name for people.
   g_set_prgname(start.config.identifier.c_str());
+  g_set_application_name(start.config.package.name.c_str());
   if (!gtk_init_check()) return Error{"no display could be opened"};
   mark_stage("gtk-initialised");
   follow_desktop_color_scheme();
