@@ -21,6 +21,7 @@ inline constexpr const char* kEngineViewerFrames = "webkit-pdfjs-viewer://*/*";
 // Whether `uri` is a blob of that origin, as the copies are that its save
 // button hands to the engine as downloads.
 bool is_engine_viewer_blob(std::string_view uri);
+
 // The name it gives a download of the document it shows, which it was handed
 // as bytes and so knows by no name of its own.
 inline constexpr std::string_view kEngineViewerDocumentName = "document.pdf";
