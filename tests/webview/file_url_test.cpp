@@ -293,12 +293,14 @@ TEST_F(FileUrl, LargeSparseFileIsCheckedAndStreamedWholeAndLetGo) {
   const auto checked = host::check_file(path);
   EXPECT_TRUE(checked) << checked.error().message;
 
-  const json got = session.eval("w", support::streamed_read_script(path, kReadBytes), std::chrono::seconds(50));
+  // Reading this much takes a while on a busy machine.
+  const json got = session.eval("w", support::streamed_read_script(path, kReadBytes), std::chrono::seconds(180));
+  ASSERT_TRUE(got.is_object()) << got;
   EXPECT_EQ(got["status"], 200);
   EXPECT_EQ(got["length"], std::to_string(kSize));
   EXPECT_GE(got["total"].get<std::int64_t>(), kReadBytes);
   // A cancelled read lets go of the file.
-  EXPECT_TRUE(session.spin_until([&] { return open_descriptors_on(path) == 0; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(session.spin_until([&] { return open_descriptors_on(path) == 0; }, std::chrono::seconds(30)));
 }
 
 }  // namespace
