@@ -1,0 +1,157 @@
+#include "process_tree.hpp"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace support {
+namespace {
+
+// pid, parent, name and processor time from /proc/<pid>/stat; none for a
+// process that has gone.
+std::optional<ProcessShare> read_stat(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  // The name is in brackets and may hold spaces or brackets itself.
+  const std::size_t open = line.find('(');
+  const std::size_t close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  ProcessShare share;
+  share.pid = pid;
+  share.name = line.substr(open + 1, close - open - 1);
+  std::istringstream fields(line.substr(close + 2));
+  // Fields 3 to 15 of proc(5): state, ppid, ..., utime (14), stime (15).
+  std::string state;
+  long skipped = 0;
+  long user = 0;
+  long system = 0;
+  fields >> state >> share.parent;
+  for (int field = 5; field <= 13; ++field) fields >> skipped;
+  fields >> user >> system;
+  if (!fields) return std::nullopt;
+  share.cpu_ticks = user + system;
+  return share;
+}
+
+// Pss, and Pss_Anon with Pss_Shmem, from /proc/<pid>/smaps_rollup; false
+// for a process that has gone.
+bool read_pss(ProcessShare& share) {
+  std::ifstream rollup("/proc/" + std::to_string(share.pid) + "/smaps_rollup");
+  bool read = false;
+  share.own_kib = 0;
+  for (std::string row; std::getline(rollup, row);) {
+    const std::size_t colon = row.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string field = row.substr(0, colon);
+    const long kib = std::atol(row.c_str() + colon + 1);
+    if (field == "Pss") {
+      share.pss_kib = kib;
+      read = true;
+    } else if (field == "Pss_Anon" || field == "Pss_Shmem") {
+      share.own_kib += kib;
+    }
+  }
+  return read;
+}
+
+std::vector<ProcessShare> all_processes() {
+  std::vector<ProcessShare> processes;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return processes;
+  while (dirent* entry = readdir(proc)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (auto share = read_stat(static_cast<pid_t>(std::stol(name)))) processes.push_back(std::move(*share));
+  }
+  closedir(proc);
+  return processes;
+}
+
+}  // namespace
+
+std::vector<ProcessShare> weigh_tree(pid_t root) {
+  const std::vector<ProcessShare> processes = all_processes();
+  std::multimap<pid_t, const ProcessShare*> children;
+  const ProcessShare* top = nullptr;
+  for (const ProcessShare& process : processes) {
+    children.emplace(process.parent, &process);
+    if (process.pid == root) top = &process;
+  }
+  std::vector<ProcessShare> tree;
+  if (top == nullptr) return tree;
+  std::vector<const ProcessShare*> pending{top};
+  while (!pending.empty()) {
+    const ProcessShare* next = pending.back();
+    pending.pop_back();
+    ProcessShare weighed = *next;
+    // Gone since /proc was listed: nothing of it is left to weigh.
+    if (read_pss(weighed)) tree.push_back(std::move(weighed));
+    auto [begin, end] = children.equal_range(next->pid);
+    for (auto it = begin; it != end; ++it) pending.push_back(it->second);
+  }
+  std::sort(tree.begin(), tree.end(), [](const ProcessShare& a, const ProcessShare& b) { return a.pid < b.pid; });
+  return tree;
+}
+
+long total_pss_kib(const std::vector<ProcessShare>& tree) {
+  long sum = 0;
+  for (const ProcessShare& process : tree) sum += process.pss_kib;
+  return sum;
+}
+
+long total_own_kib(const std::vector<ProcessShare>& tree) {
+  long sum = 0;
+  for (const ProcessShare& process : tree) sum += process.own_kib;
+  return sum;
+}
+
+std::string describe(const std::vector<ProcessShare>& tree) {
+  std::string text;
+  char line[200];
+  auto add = [&](const std::string& name, long pss, long own) {
+    std::snprintf(line, sizeof line, "  %-24s %8ld KiB, %8ld KiB of it its own, %8ld KiB of files\n", name.c_str(), pss,
+                  own, pss - own);
+    text += line;
+  };
+  for (const ProcessShare& process : tree) {
+    add(process.name + " (" + std::to_string(process.pid) + ")", process.pss_kib, process.own_kib);
+  }
+  add("all", total_pss_kib(tree), total_own_kib(tree));
+  return text;
+}
+
+std::optional<std::vector<ProcessShare>> weigh_tree_once_idle(pid_t root, std::chrono::milliseconds timeout) {
+  constexpr int kQuietWeighings = 3;
+  const long ticks_per_second = sysconf(_SC_CLK_TCK);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::vector<ProcessShare> previous = weigh_tree(root);
+  int quiet = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<ProcessShare> current = weigh_tree(root);
+    if (current.empty()) return std::nullopt;
+    bool same_processes = current.size() == previous.size();
+    long ticks = 0;
+    for (std::size_t i = 0; same_processes && i < current.size(); ++i) {
+      same_processes = current[i].pid == previous[i].pid;
+      ticks += current[i].cpu_ticks - previous[i].cpu_ticks;
+    }
+    const long moved = std::labs(total_own_kib(current) - total_own_kib(previous));
+    const long allowed = std::max(1024L, total_own_kib(previous) / 100);
+    const bool still = same_processes && ticks * 50 <= ticks_per_second && moved <= allowed;
+    quiet = still ? quiet + 1 : 0;
+    previous = std::move(current);
+    if (quiet == kQuietWeighings) return previous;
+  }
+  return std::nullopt;
+}
+
+}  // namespace support
