@@ -1,5 +1,6 @@
-// File URLs as a page could write them: decoding never fails badly, and the
-// path of any URL made from a path is that path.
+// File URLs and path texts as a page could write them: decoding never fails
+// badly, the path of any URL made from a path is that path, and so is the
+// path of its path text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "origin.hpp"
+#include "shell/path_text.hpp"
 
 namespace {
 
@@ -26,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   (void)shell::file_url_path(bytes);
   (void)shell::file_url_path(std::string(shell::kFileUrlPrefix) + std::string(bytes));
+  (void)shell::path_of_text(bytes);
+  (void)shell::display_path(bytes);
   if (bytes.empty() || bytes.find('\0') != std::string_view::npos) return 0;
+  const auto from_text = shell::path_of_text(shell::path_text(bytes));
+  if (!from_text || *from_text != bytes) std::abort();
   const auto decoded = shell::file_url_path(std::string(shell::kFileUrlPrefix) + encode(bytes));
   if (!decoded || *decoded != bytes) std::abort();
   return 0;

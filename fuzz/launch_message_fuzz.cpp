@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const shell::FrameReading reading = shell::read_launch_frame(bytes);
   if (reading.status != shell::FrameStatus::kComplete) return 0;
   auto encoded = shell::encode_launch_message(reading.message);
-  if (!encoded) return 0;  // a decoded field that holds U+FFFD for a NUL cannot happen; an oversize one can
+  if (!encoded) return 0;  // a decoded field never holds a NUL; only an oversize message fails
   const shell::FrameReading again = shell::read_launch_frame(encoded.value());
   if (again.status != shell::FrameStatus::kComplete || !(again.message == reading.message)) std::abort();
   return 0;

@@ -22,10 +22,10 @@ build() {
   clang++-14 $flags $includes "fuzz/$name.cpp" "$@" $glib -o "$out/$name"
 }
 
-build launch_message_fuzz shell/src/launch_message.cpp shell/src/process.cpp
-build file_url_fuzz shell/src/origin.cpp
+build launch_message_fuzz shell/src/launch_message.cpp
+build file_url_fuzz shell/src/origin.cpp shell/src/path_text.cpp
 build file_scope_fuzz shell/src/glob.cpp
-build pdf_argument_fuzz host/src/lib/pdf_argument.cpp shell/src/process.cpp
+build pdf_argument_fuzz host/src/lib/pdf_argument.cpp shell/src/path_text.cpp
 build command_arguments_fuzz shell/src/command_call.cpp
 
 passed=0

@@ -37,7 +37,8 @@ async function loadPdf(path) {
   errorEl.style.display = 'none';
   emptyEl.style.display = 'none';
   viewerBox.style.display = 'block';
-  appWindow.setTitle(fileName(path) + ' — Vellix').catch(() => {});
+  const shown = await shell.displayName(path).catch(() => path);
+  appWindow.setTitle(fileName(shown) + ' — Vellix').catch(() => {});
 }
 
 async function openDialog() {
@@ -90,7 +91,9 @@ appWindow.listen('drag-drop', onDrop);
 appWindow.listen('drag-enter', () => emptyEl.classList.add('drag'));
 appWindow.listen('drag-leave', () => emptyEl.classList.remove('drag'));
 
-const startPath = window.__PDF_PATH__;
+// After the engine's process for the page died, the window shows again what
+// it showed then, which may be a file opened since the window was made.
+const startPath = shell.recoveredFile ?? window.__PDF_PATH__;
 if (typeof startPath === 'string' && startPath !== '') {
   loadPdf(startPath);
 }

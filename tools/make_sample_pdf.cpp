@@ -18,7 +18,8 @@
 // a page without reading the others. With --flat, every page hangs from the
 // tree's root, so that a reader who wants the last page reads every page
 // object before it, each in its own part of the file. With --green-last, the
-// last page's block is green, so that a screenshot tells it from page 1.
+// last page's block is green, so that a screenshot tells it from page 1, or a
+// document of one page from one made without it.
 
 #include <algorithm>
 #include <cstdint>
@@ -189,7 +190,7 @@ void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat,
                " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >>" + image +
                " >> /Contents " + std::to_string(object_of(0, i) + 1) + " 0 R" +
                (links && i == 0 ? link_annotations() : "") + " >>");
-    pdf.stream("", page_content(i + 1, images, green_last && pages > 1 && i == pages - 1));
+    pdf.stream("", page_content(i + 1, images, green_last && i == pages - 1));
     if (images) {
       pdf.stream("/Type /XObject /Subtype /Image /Width " + std::to_string(kImageSide) + " /Height " +
                      std::to_string(kImageSide) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",

@@ -16,7 +16,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& catalogue() 
       // Read-only queries, the harmless toggle and events.
       {"default",
        {"app.read", "window.read", "window.toggle-maximize", "event.listen", "event.unlisten", "event.emit",
-        "path.file-url"}},
+        "path.file-url", "path.display-name"}},
       {"dialog.default", {"dialog.message", "dialog.open", "dialog.save"}},
   };
   return sets;
@@ -28,7 +28,7 @@ const std::set<std::string, std::less<>>& single_permissions() {
       "window.set-focus", "window.show",      "window.hide",            "window.set-size",
       "window.set-position", "window.minimize", "window.close",         "window.create",
       "event.listen",     "event.unlisten",   "event.emit",             "dialog.message",
-      "dialog.open",      "dialog.save",      "path.file-url",
+      "dialog.open",      "dialog.save",      "path.file-url",         "path.display-name",
   };
   return names;
 }

@@ -2,22 +2,36 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 
 namespace shell {
 
-// What a window does when the engine's process for its page dies: it loads
-// the page again, unless that keeps happening, when reloading would only
-// loop; then it gives up and says so.
+// What a window does when the engine's process for its page dies. Every
+// window shares that process, so a document that kills it takes every window
+// down with it. The blame goes to the windows that were busy with their
+// documents at the time (loading the page, handed a file, or served its
+// bytes), since that is when a document does its harm. A window to blame
+// loads its page again alone, once no other window is busy, so that a
+// further death is told apart; after three deaths within a minute it gives
+// up and says so. A window that was only showing its document loads its page
+// again at once, however often the process dies.
 class CrashRecovery {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr int kMaxCrashes = 3;
   static constexpr std::chrono::seconds kWithin{60};
+  // How long a window counts as busy after its document last did something:
+  // the viewer still draws for a while after the last byte it read.
+  static constexpr std::chrono::seconds kBusyFor{3};
 
-  enum class Action { kReload, kGiveUp };
+  enum class Action { kReload, kReloadAlone, kGiveUp };
+
+  void note_activity(Clock::time_point now) { last_activity_ = now; }
+  bool busy(Clock::time_point now) const { return last_activity_ && now - *last_activity_ < kBusyFor; }
   Action on_crash(Clock::time_point now);
 
  private:
+  std::optional<Clock::time_point> last_activity_;
   std::deque<Clock::time_point> crashes_;
 };
 

@@ -1,7 +1,5 @@
 #include "launch_message.hpp"
 
-#include "shell/process.hpp"
-
 namespace shell {
 namespace {
 
@@ -47,7 +45,7 @@ FrameReading read_launch_frame(std::string_view received) {
   std::vector<std::string> fields;
   while (true) {
     const std::size_t end = payload.find('\0');
-    fields.push_back(to_valid_utf8(payload.substr(0, end)));
+    fields.emplace_back(payload.substr(0, end));
     if (end == std::string_view::npos) break;
     payload.remove_prefix(end + 1);
   }

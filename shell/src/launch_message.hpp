@@ -14,7 +14,8 @@ namespace shell {
 // little-endian u32 (the code, then the payload's length) and the payload,
 // whose fields are joined by NUL bytes, the only byte that no argument, path
 // or token can hold: the activation token, the working directory, then every
-// argument, the program first.
+// argument, the program first. Fields are bytes, not texts: a path need not
+// be UTF-8.
 inline constexpr std::uint32_t kLaunchMessageCode = 1542;
 inline constexpr std::size_t kLaunchHeaderSize = 8;
 inline constexpr std::size_t kMaxLaunchPayload = std::size_t{1} << 20;
@@ -38,7 +39,7 @@ enum class FrameStatus {
 
 struct FrameReading {
   FrameStatus status = FrameStatus::kIncomplete;
-  LaunchMessage message;  // only for kComplete; every field valid UTF-8
+  LaunchMessage message;  // only for kComplete; every field as it was sent
 };
 
 // Reads the frame at the start of `received`, which may still be partial.

@@ -25,7 +25,7 @@ std::vector<std::string> process_arguments() {
   while (start < all.size()) {
     std::size_t end = all.find('\0', start);
     if (end == std::string::npos) end = all.size();
-    arguments.push_back(to_valid_utf8(std::string_view(all).substr(start, end - start)));
+    arguments.push_back(all.substr(start, end - start));
     start = end + 1;
   }
   return arguments;
@@ -36,7 +36,7 @@ std::string working_directory() {
   if (path == nullptr) return {};
   std::string text(path);
   free(path);
-  return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) ? text : std::string();
+  return text;
 }
 
 }  // namespace shell

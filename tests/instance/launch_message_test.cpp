@@ -48,10 +48,12 @@ TEST(LaunchMessage, EveryFieldSurvivesTheRoundTrip) {
   }
 }
 
-TEST(LaunchMessage, InvalidUtf8BecomesReplacementCharacters) {
+// File names are bytes: a folder or a document named in another encoding
+// than UTF-8 arrives as it was sent.
+TEST(LaunchMessage, BytesThatAreNotUtf8ArriveAsTheyWereSent) {
   auto reading = shell::read_launch_frame(frame(1542, "t\xff\0/d\xc3\0vellix\0a\xfe\xfe.pdf"s));
   ASSERT_EQ(reading.status, FrameStatus::kComplete);
-  EXPECT_EQ(reading.message, (LaunchMessage{"t\uFFFD", "/d\uFFFD", {"vellix", "a\uFFFD\uFFFD.pdf"}}));
+  EXPECT_EQ(reading.message, (LaunchMessage{"t\xff", "/d\xc3", {"vellix", "a\xfe\xfe.pdf"}}));
 }
 
 TEST(LaunchMessage, BytesBeyondTheFrameAreIgnored) {

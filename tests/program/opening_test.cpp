@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop_input.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "x11.hpp"
@@ -26,20 +27,16 @@ constexpr const char* kDragSource = HELPER_PROGRAM;
 constexpr support::Pixel kAccent{0x14, 0xa3, 0xa8};
 constexpr support::Pixel kErrorText{0xc6, 0x28, 0x28};
 
-// Runs xdotool with `arguments` and waits for it.
-void xdotool(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "/usr/bin/xdotool");
-  Process tool({arguments, {}, {}});
-  EXPECT_EQ(tool.wait_for_exit(10s), 0);
-}
+using support::xdotool;
 
 std::string id(const WindowInfo& window) { return std::to_string(window.id); }
 
 class Opening : public ::testing::Test {
  protected:
-  Process launch(std::vector<std::string> arguments) {
+  Process launch(std::vector<std::string> arguments,
+                 std::vector<std::pair<std::string, std::string>> environment = {}) {
     arguments.insert(arguments.begin(), support::vellix_binary());
-    return Process({arguments, {}, {}});
+    return Process({arguments, std::move(environment), {}});
   }
 
   std::optional<WindowInfo> await_window(const std::string& title) {
@@ -48,22 +45,7 @@ class Opening : public ::testing::Test {
     return found.front();
   }
 
-  // How many pixels of the window carry the accent in its outermost 20
-  // pixels: the dashed outline of a drag runs 14 pixels inside the edges.
-  std::size_t outline_pixels(const WindowInfo& window) {
-    const support::Image image = display.capture(window);
-    std::size_t count = 0;
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) {
-        const bool edge = x < 20 || y < 20 || x >= image.width - 20 || y >= image.height - 20;
-        const support::Pixel p = image.at(x, y);
-        if (edge && std::abs(p.r - kAccent.r) < 8 && std::abs(p.g - kAccent.g) < 8 && std::abs(p.b - kAccent.b) < 8) {
-          ++count;
-        }
-      }
-    }
-    return count;
-  }
+  std::size_t outline_pixels(const WindowInfo& window) { return support::drag_outline_pixels(display, window); }
 
   Display display;
   support::TempDir dir;
@@ -92,44 +74,41 @@ TEST_F(Opening, CtrlOShowsTheDialogAndTheChosenFileIsShown) {
       [&] { return display.capture(*shown).count(support::kSampleColour) > 20000; }));
 }
 
-// Drags the files of a drag source onto the middle of `target`; `during`
+// File names are bytes, which need not be UTF-8: a folder and a document
+// named in Latin-1, on a system that says its file names are Latin-1. Each
+// way in shows the document, titled with its name as that system reads it
+// (the open dialog's way is the in-process tests').
+class LegacyNames : public Opening {
+ protected:
+  const std::vector<std::pair<std::string, std::string>> latin1{{"G_FILENAME_ENCODING", "ISO-8859-1"}};
+  const std::string folder = "belgeler-\xe9";  // "belgeler-é"
+
+  std::string latin1_pdf(const std::string& name) { return support::make_sample_pdf(dir, folder + "/" + name); }
+
+  void expect_shown(const std::string& title, Process& vellix) {
+    auto shown = await_window(title);
+    ASSERT_TRUE(shown) << vellix.standard_error();
+    EXPECT_TRUE(support::wait_until([&] { return display.capture(*shown).count(support::kSampleColour) > 20000; }));
+  }
+};
+
+TEST_F(LegacyNames, OpenFromTheCommandLineAndALaterLaunch) {
+  const std::string first = latin1_pdf("ilk-\xe7.pdf");
+  const std::string later = latin1_pdf("sonraki-\xfc.pdf");
+  Process vellix = launch({first}, latin1);
+  expect_shown("ilk-ç.pdf — Vellix", vellix);
+  Process again = launch({later}, latin1);
+  EXPECT_EQ(again.wait_for_exit(30s), 0);
+  expect_shown("sonraki-ü.pdf — Vellix", vellix);
+}
+
+// Drags files from a drag source onto the middle of `target`; `during`
 // runs while the pointer rests over the target, before the button is let go.
 class Dragging : public Opening {
  protected:
   void drag_onto(const WindowInfo& target, const std::vector<std::string>& files,
                  const std::function<void()>& during) {
-    std::vector<std::string> argv = {kDragSource};
-    argv.insert(argv.end(), files.begin(), files.end());
-    Process source({argv, {}, {}});
-    auto source_window = await_window("Sürükleme kaynağı");
-    ASSERT_TRUE(source_window);
-    xdotool({"windowmove", "--sync", id(*source_window), "2200", "1400"});
-    const int to_x = target.x + target.width / 2;
-    const int to_y = target.y + target.height / 2;
-    xdotool({"mousemove", "--sync", "2300", "1500", "mousedown", "1"});
-    for (int step = 1; step <= 10; ++step) {
-      const int x = 2300 + (to_x - 2300) * step / 10;
-      const int y = 1500 + (to_y - 1500) * step / 10;
-      xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-      std::this_thread::sleep_for(50ms);
-    }
-    xdotool({"mousemove", "--sync", std::to_string(to_x + 5), std::to_string(to_y + 5)});
-    // The drag is under way once the target shows it; on a busy machine the
-    // drag protocol's handshake takes a while.
-    support::wait_until([&] { return outline_pixels(target) > 500; }, 10s);
-    during();
-    // More moves and pauses: the source lets go onto a target only once that
-    // target's answer to the latest position has reached it, which takes a
-    // while on a busy machine or in the sanitized build.
-    for (int nudge : {8, 11}) {
-      xdotool({"mousemove", std::to_string(to_x + nudge), std::to_string(to_y + nudge)});
-      std::this_thread::sleep_for(1s);
-    }
-    xdotool({"mouseup", "1"});
-    // The source is done once the target has taken the drop or turned it
-    // down; ended sooner, it would leave the target in the middle of a drag.
-    EXPECT_TRUE(support::wait_until([&] { return source.standard_output() == "drag ended\n"; }))
-        << "the drag did not end";
+    support::drag_files_onto(display, kDragSource, target, files, during);
   }
 };
 
@@ -171,18 +150,34 @@ TEST_F(Dragging, ADropLoadsThePdfInTheWindowItFellOnOnly) {
 
 TEST_F(Dragging, ADropOfNoPdfLeavesTheEmptyPageAsItWas) {
   const std::string notes = dir.write("notlar.txt", "<html><body style='background:#00ff00'>not a pdf</body></html>");
-  Process vellix = launch({});
+  // The shell's trace tells that the window's drop target took the drop.
+  Process vellix({{support::switched_vellix_binary()}, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
   auto target = await_window("Vellix");
   ASSERT_TRUE(target) << vellix.standard_error();
   ASSERT_TRUE(support::wait_until([&] { return display.capture(*target).count(kAccent) > 500; }));
   drag_onto(*target, {notes}, [] {});
-  // Had the engine opened the file itself, the window would show it instead.
+  // The drop was the page's, and so never the engine's, which would have
+  // opened the file in place of the page.
+  ASSERT_TRUE(support::wait_until(
+      [&] { return vellix.standard_error().find("shell: drop raised for pdf-0") != std::string::npos; }))
+      << vellix.standard_error();
   EXPECT_TRUE(support::wait_until([&] { return outline_pixels(*target) == 0; }, 10s));
-  std::this_thread::sleep_for(1s);
   const support::Image screen = display.capture(*target);
   EXPECT_GT(screen.count(kAccent), 500u);
   EXPECT_EQ(screen.count({0x00, 0xff, 0x00}), 0u);
   EXPECT_EQ(display.windows_titled("Vellix").size(), 1u);
+}
+
+TEST_F(Dragging, ADropOfALegacyNameShowsIt) {
+  const std::string pdf = support::make_sample_pdf(dir, "belgeler-\xe9/d\xfcz.pdf");
+  Process vellix = launch({}, {{"G_FILENAME_ENCODING", "ISO-8859-1"}});
+  auto target = await_window("Vellix");
+  ASSERT_TRUE(target) << vellix.standard_error();
+  ASSERT_TRUE(support::wait_until([&] { return display.capture(*target).count(kAccent) > 500; }));
+  drag_onto(*target, {pdf}, [] {});
+  auto shown = await_window("düz.pdf — Vellix");
+  ASSERT_TRUE(shown) << vellix.standard_error();
+  EXPECT_TRUE(support::wait_until([&] { return display.capture(*shown).count(support::kSampleColour) > 20000; }));
 }
 
 // What a real drop hands the page through the window's drop target: the

@@ -88,6 +88,7 @@ class Shown {
   }
 
   std::string told() const { return vellix_.standard_error(); }
+  long pid() const { return vellix_.pid(); }
   const WindowInfo& window() const { return window_; }
 
  private:
@@ -143,12 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // The viewer's buttons at the right end of its toolbar, pressed as a user
-// presses them.
-std::optional<WindowInfo> press_toolbar_button(support::Display& display, const WindowInfo& window, int from_right) {
-  const std::vector<WindowInfo> before = display.all_windows();
+// presses them; the dialog that comes of it.
+void press_toolbar_button(const WindowInfo& window, int from_right) {
   run({"/usr/bin/xdotool", "mousemove", std::to_string(window.x + window.width - from_right),
        std::to_string(window.y + 16), "sleep", "0.3", "click", "1"});
-  return support::await_new_window(display, before, 60s);
 }
 
 TEST(BigDocument, SavesTheWholeFileAndPrints) {
@@ -159,16 +158,19 @@ TEST(BigDocument, SavesTheWholeFileAndPrints) {
   ASSERT_TRUE(shown.shows(support::kSampleColour)) << shown.told();
   ASSERT_LT(served(shown.told()).bytes, std::filesystem::file_size(pdf) / 2);
 
-  const std::optional<WindowInfo> save = press_toolbar_button(display, shown.window(), 51);
+  std::vector<WindowInfo> before = display.all_windows();
+  press_toolbar_button(shown.window(), 51);
+  const std::optional<WindowInfo> save = support::await_untitled_window_of(display, shown.pid(), before, 60s);
   ASSERT_TRUE(save) << shown.told();
   run({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(save->id), "key", "Return"});
   const std::string copy = std::string(std::getenv("HOME")) + "/kopyalanan.pdf";
   EXPECT_TRUE(support::wait_until([&] { return read_bytes(copy) == read_bytes(pdf); }, 60s));
 
   ASSERT_TRUE(shown.shows(support::kSampleColour));
-  const std::optional<WindowInfo> print = press_toolbar_button(display, shown.window(), 81);
+  before = display.all_windows();
+  press_toolbar_button(shown.window(), 81);
+  const std::optional<WindowInfo> print = support::await_titled_dialog_of(display, shown.pid(), before, 60s);
   ASSERT_TRUE(print) << shown.told();
-  EXPECT_GT(print->width, 300);
   run({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(print->id), "key", "Escape"});
 }
 

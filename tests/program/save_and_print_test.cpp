@@ -2,6 +2,10 @@
 // a save asks where, writes only there and whole, and tells a failure; the
 // print button opens the print dialog.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop_input.hpp"
 #include "paths.hpp"
 #include "pdf_fixtures.hpp"
 #include "process.hpp"
@@ -39,17 +44,15 @@ std::set<std::string> files_below(const std::string& folder) {
   return files;
 }
 
-void xdotool(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "/usr/bin/xdotool");
-  support::Process tool({arguments, {}, {}});
-  EXPECT_EQ(tool.wait_for_exit(10s), 0);
-}
+using support::xdotool;
 
 class ViewerButtons : public ::testing::Test {
  protected:
   void SetUp() override {
     pdf = support::make_sample_pdf(dir, "özgün belge.pdf");
-    vellix.emplace(support::ProcessOptions{{support::vellix_binary(), pdf}, {}, {}});
+    // The shell's trace tells when a save is over, either way.
+    vellix.emplace(
+        support::ProcessOptions{{support::switched_vellix_binary(), pdf}, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
     std::vector<WindowInfo> found;
     ASSERT_TRUE(support::wait_until([&] { return !(found = display.windows_titled(title)).empty(); }));
     window = found[0];
@@ -59,14 +62,33 @@ class ViewerButtons : public ::testing::Test {
 
   // The viewer's toolbar: its buttons sit at the right end of the top row.
   void press_toolbar_button(int from_right) {
-    const std::vector<WindowInfo> before = display.all_windows();
     // (--sync would wait for ever were the pointer there already.)
     xdotool({"mousemove", std::to_string(window.x + window.width - from_right), std::to_string(window.y + 16), "sleep",
              "0.3", "click", "1"});
-    dialog = support::await_new_window(display, before);
   }
-  void press_save() { press_toolbar_button(51); }
-  void press_print() { press_toolbar_button(81); }
+  // The save dialog is the program's own, and untitled.
+  void press_save() {
+    const std::vector<WindowInfo> before = display.all_windows();
+    press_toolbar_button(51);
+    dialog = support::await_untitled_window_of(display, vellix->pid(), before);
+  }
+  void press_print() {
+    const std::vector<WindowInfo> before = display.all_windows();
+    press_toolbar_button(81);
+    dialog = support::await_titled_dialog_of(display, vellix->pid(), before);
+  }
+
+  // Waits until the shell has told `event` of a save as often as `times`.
+  bool told_of(const std::string& event, std::size_t times = 1) {
+    return support::wait_until([&] {
+      const std::string told = vellix->standard_error();
+      std::size_t count = 0;
+      for (std::size_t at = told.find("shell: " + event); at != std::string::npos; at = told.find("shell: " + event, at + 1)) {
+        ++count;
+      }
+      return count >= times;
+    });
+  }
 
 
   // Types `path` into the save dialog's name field in place of what it holds.
@@ -103,8 +125,8 @@ TEST_F(ViewerButtons, SaveProposesTheDocumentsNameAndWritesTheSameBytes) {
   ASSERT_TRUE(dialog);
   const std::string chosen = dir.path() + "/kopya.pdf";
   save_as(chosen);
-  EXPECT_TRUE(support::wait_until([&] { return read_bytes(chosen) == read_bytes(pdf); }, 10s));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(told_of("download saved", 2)) << vellix->standard_error();
+  EXPECT_EQ(read_bytes(chosen), read_bytes(pdf));
   // No temporary file stays beside it.
   EXPECT_EQ(files_below(dir.path()), (std::set<std::string>{pdf, chosen}));
   EXPECT_TRUE(still_shows_the_document());
@@ -149,12 +171,45 @@ TEST(SaveDialog, ProposesAnAttachmentByAPlainName) {
   const std::vector<WindowInfo> before = display.all_windows();
   xdotool({"mousemove", std::to_string(found[0].x + x_sum / count), std::to_string(found[0].y + y_sum / count),
            "sleep", "0.3", "click", "--repeat", "2", "1"});
-  const std::optional<WindowInfo> dialog = support::await_new_window(display, before);
+  const std::optional<WindowInfo> dialog = support::await_untitled_window_of(display, vellix.pid(), before);
   ASSERT_TRUE(dialog) << vellix.standard_error();
   // As proposed.
   xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Return"});
   EXPECT_TRUE(support::wait_until([&] { return read_bytes(home + "/bashrc") == "echo ekteki satır\n"; }, 10s));
   EXPECT_FALSE(std::filesystem::exists(home + "/.bashrc"));
+}
+
+// File names are bytes: a document named in Latin-1, on a system that says
+// its file names are Latin-1, is proposed by its name and saved under the
+// same bytes, into a Downloads folder whose name is Latin-1 too.
+TEST(SaveDialog, ALegacyNameIsSavedUnderItsOwnBytes) {
+  support::Display display;
+  support::TempDir dir;
+  const std::string home = std::getenv("HOME");
+  const std::string downloads = home + "/kopyalar-\xe9";
+  std::filesystem::create_directories(downloads);
+  std::ofstream(std::string(std::getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs")
+      << "XDG_DOWNLOAD_DIR=\"$HOME/kopyalar-\xe9\"\n";
+  const std::string pdf = support::make_sample_pdf(dir, "belgeler-\xe9/rapor-\xe9.pdf");
+  support::Process vellix({{support::switched_vellix_binary(), pdf},
+                           {{"VELLIX_TEST_SWITCHES", "trace"}, {"G_FILENAME_ENCODING", "ISO-8859-1"}},
+                           {}});
+  std::vector<WindowInfo> found;
+  ASSERT_TRUE(support::wait_until([&] {
+    found = display.windows_titled("rapor-é.pdf — Vellix");
+    return !found.empty() && display.capture(found[0]).count(support::kSampleColour) > 20000;
+  })) << vellix.standard_error();
+  std::this_thread::sleep_for(500ms);
+  const std::vector<WindowInfo> before = display.all_windows();
+  xdotool({"mousemove", std::to_string(found[0].x + found[0].width - 51), std::to_string(found[0].y + 16), "sleep",
+           "0.3", "click", "1"});
+  const std::optional<WindowInfo> dialog = support::await_untitled_window_of(display, vellix.pid(), before);
+  ASSERT_TRUE(dialog) << vellix.standard_error();
+  xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Return"});
+  ASSERT_TRUE(support::wait_until([&] { return vellix.standard_error().find("shell: download saved") != std::string::npos; }))
+      << vellix.standard_error();
+  EXPECT_EQ(read_bytes(downloads + "/rapor-\xe9.pdf"), read_bytes(pdf));
+  EXPECT_EQ(files_below(downloads), (std::set<std::string>{downloads + "/rapor-\xe9.pdf"}));
 }
 
 TEST_F(ViewerButtons, CancellingTheSaveWritesNothingAnywhere) {
@@ -163,21 +218,54 @@ TEST_F(ViewerButtons, CancellingTheSaveWritesNothingAnywhere) {
   press_save();
   ASSERT_TRUE(dialog) << vellix->standard_error();
   xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Escape"});
-  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(told_of("download cancelled")) << vellix->standard_error();
   EXPECT_EQ(files_below(home), home_before);
   EXPECT_EQ(files_below(dir.path()), folder_before);
   EXPECT_TRUE(still_shows_the_document());
 }
 
+// A file system that is full: the place exists and takes the temporary
+// file, but not the bytes. The failure is told, and nothing is left there.
+class FullDisk {
+ public:
+  explicit FullDisk(const std::string& folder) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) {
+      why_ = std::strerror(errno);
+      return;
+    }
+    std::ofstream filler(folder + "/dolu", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  ~FullDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why_not() const { return why_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
 TEST_F(ViewerButtons, ASaveTheSystemRefusesIsToldAndLeavesNothing) {
+  const std::string full = dir.path() + "/dolu-disk";
+  FullDisk disk(full);
+  if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here: " << disk.why_not();
+  const std::set<std::string> before_save = files_below(full);
   press_save();
   ASSERT_TRUE(dialog) << vellix->standard_error();
   const std::vector<WindowInfo> before = display.all_windows();
-  // Nothing can be created in /proc, not even by root.
-  save_as("/proc/kopya.pdf");
-  const std::optional<WindowInfo> message = support::await_new_window(display, before);
+  save_as(full + "/kopya.pdf");
+  const std::optional<WindowInfo> message = support::await_untitled_window_of(display, vellix->pid(), before);
   EXPECT_TRUE(message) << "no message dialog";
-  EXPECT_FALSE(std::filesystem::exists("/proc/kopya.pdf"));
+  EXPECT_TRUE(told_of("download failed")) << vellix->standard_error();
+  EXPECT_EQ(files_below(full), before_save);
   EXPECT_TRUE(still_shows_the_document());
   if (message) xdotool({"windowfocus", "--sync", std::to_string(message->id), "key", "Return"});
 }
@@ -197,8 +285,7 @@ TEST_F(ViewerButtons, AnAnnotatedCopyDiffersAndOpensAgain) {
   ASSERT_TRUE(dialog) << vellix->standard_error();
   const std::string copy = dir.path() + "/notlu.pdf";
   save_as(copy);
-  ASSERT_TRUE(support::wait_until([&] { return read_bytes(copy).starts_with("%PDF-"); }, 10s));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(told_of("download saved")) << vellix->standard_error();
   const std::string saved = read_bytes(copy);
   EXPECT_NE(saved, read_bytes(pdf));
   EXPECT_NE(saved.find("/FreeText"), std::string::npos);
@@ -213,7 +300,6 @@ TEST_F(ViewerButtons, AnAnnotatedCopyDiffersAndOpensAgain) {
 TEST_F(ViewerButtons, PrintOpensThePrintDialog) {
   press_print();
   ASSERT_TRUE(dialog) << vellix->standard_error();
-  EXPECT_GT(dialog->width, 300);
   xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Escape"});
   // Drawn again once the dialog is gone.
   EXPECT_TRUE(support::wait_until([&] { return still_shows_the_document(); }, 10s));

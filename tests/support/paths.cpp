@@ -57,10 +57,12 @@ std::string sample_pdf_tool() {
   return SAMPLE_PDF_TOOL;
 }
 
-std::string make_sample_pdf(const TempDir& dir, const std::string& name) {
+std::string make_sample_pdf(const TempDir& dir, const std::string& name, const std::vector<std::string>& options) {
   std::string file = dir.path() + "/" + name;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  Process tool({{sample_pdf_tool(), file}, {}, {}});
+  std::vector<std::string> argv = {sample_pdf_tool(), file};
+  argv.insert(argv.end(), options.begin(), options.end());
+  Process tool({argv, {}, {}});
   if (tool.wait_for_exit(std::chrono::seconds(10)) != 0) throw std::runtime_error("make_sample_pdf failed");
   return file;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "x11.hpp"
 
@@ -38,7 +39,9 @@ std::string sample_pdf_tool();
 inline constexpr Pixel kSampleColour{204, 51, 153};
 inline constexpr Pixel kSampleLastColour{26, 179, 51};
 
-// A one-page PDF, made by the project's own tool, whose page shows kSampleColour.
-std::string make_sample_pdf(const TempDir& dir, const std::string& name);
+// A one-page PDF, made by the project's own tool, whose page shows
+// kSampleColour; `options` are the tool's own, such as its page count and
+// "--green-last", which makes a one-page document show kSampleLastColour.
+std::string make_sample_pdf(const TempDir& dir, const std::string& name, const std::vector<std::string>& options = {});
 
 }  // namespace support

@@ -14,9 +14,14 @@
 namespace support {
 namespace {
 
-// pid, parent, name and processor time from /proc/<pid>/stat; none for a
-// process that has gone.
-std::optional<ProcessShare> read_stat(pid_t pid) {
+struct Entry {
+  ProcessShare share;
+  char state = 0;  // 'Z' for a process that has ended and waits to be reaped
+};
+
+// pid, parent, name, state and processor time from /proc/<pid>/stat; none
+// for a process that has gone.
+std::optional<Entry> read_stat(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(stat, line)) return std::nullopt;
@@ -24,21 +29,20 @@ std::optional<ProcessShare> read_stat(pid_t pid) {
   const std::size_t open = line.find('(');
   const std::size_t close = line.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
-  ProcessShare share;
-  share.pid = pid;
-  share.name = line.substr(open + 1, close - open - 1);
+  Entry entry;
+  entry.share.pid = pid;
+  entry.share.name = line.substr(open + 1, close - open - 1);
   std::istringstream fields(line.substr(close + 2));
   // Fields 3 to 15 of proc(5): state, ppid, ..., utime (14), stime (15).
-  std::string state;
   long skipped = 0;
   long user = 0;
   long system = 0;
-  fields >> state >> share.parent;
+  fields >> entry.state >> entry.share.parent;
   for (int field = 5; field <= 13; ++field) fields >> skipped;
   fields >> user >> system;
   if (!fields) return std::nullopt;
-  share.cpu_ticks = user + system;
-  return share;
+  entry.share.cpu_ticks = user + system;
+  return entry;
 }
 
 // Pss, and Pss_Anon with Pss_Shmem, from /proc/<pid>/smaps_rollup; false
@@ -62,40 +66,63 @@ bool read_pss(ProcessShare& share) {
   return read;
 }
 
-std::vector<ProcessShare> all_processes() {
-  std::vector<ProcessShare> processes;
+std::vector<Entry> all_processes() {
+  std::vector<Entry> processes;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return processes;
   while (dirent* entry = readdir(proc)) {
     const std::string name = entry->d_name;
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (auto share = read_stat(static_cast<pid_t>(std::stol(name)))) processes.push_back(std::move(*share));
+    if (auto entry = read_stat(static_cast<pid_t>(std::stol(name)))) processes.push_back(std::move(*entry));
   }
   closedir(proc);
   return processes;
 }
 
+// `root`, first, and every process below it, as /proc lists them at one
+// moment; none if `root` is gone.
+std::vector<Entry> tree_of(pid_t root) {
+  const std::vector<Entry> processes = all_processes();
+  std::multimap<pid_t, const Entry*> children;
+  const Entry* top = nullptr;
+  for (const Entry& process : processes) {
+    children.emplace(process.share.parent, &process);
+    if (process.share.pid == root) top = &process;
+  }
+  std::vector<Entry> tree;
+  if (top == nullptr) return tree;
+  std::vector<const Entry*> pending{top};
+  while (!pending.empty()) {
+    const Entry* next = pending.back();
+    pending.pop_back();
+    tree.push_back(*next);
+    auto [begin, end] = children.equal_range(next->share.pid);
+    for (auto it = begin; it != end; ++it) pending.push_back(it->second);
+  }
+  return tree;
+}
+
 }  // namespace
 
-std::vector<ProcessShare> weigh_tree(pid_t root) {
-  const std::vector<ProcessShare> processes = all_processes();
-  std::multimap<pid_t, const ProcessShare*> children;
-  const ProcessShare* top = nullptr;
-  for (const ProcessShare& process : processes) {
-    children.emplace(process.parent, &process);
-    if (process.pid == root) top = &process;
+std::vector<pid_t> descendants_named(pid_t root, std::string_view name) {
+  std::vector<pid_t> found;
+  for (const Entry& entry : tree_of(root)) {
+    if (entry.share.pid == root || entry.state == 'Z' || !entry.share.name.starts_with(name)) continue;
+    found.push_back(entry.share.pid);
   }
+  return found;
+}
+
+std::vector<pid_t> web_processes_of(pid_t root) {
+  // The kernel keeps 15 letters of a command's name.
+  return descendants_named(root, "WebKitWebProces");
+}
+
+std::vector<ProcessShare> weigh_tree(pid_t root) {
   std::vector<ProcessShare> tree;
-  if (top == nullptr) return tree;
-  std::vector<const ProcessShare*> pending{top};
-  while (!pending.empty()) {
-    const ProcessShare* next = pending.back();
-    pending.pop_back();
-    ProcessShare weighed = *next;
+  for (Entry& entry : tree_of(root)) {
     // Gone since /proc was listed: nothing of it is left to weigh.
-    if (read_pss(weighed)) tree.push_back(std::move(weighed));
-    auto [begin, end] = children.equal_range(next->pid);
-    for (auto it = begin; it != end; ++it) pending.push_back(it->second);
+    if (read_pss(entry.share)) tree.push_back(std::move(entry.share));
   }
   std::sort(tree.begin(), tree.end(), [](const ProcessShare& a, const ProcessShare& b) { return a.pid < b.pid; });
   return tree;

@@ -144,15 +144,16 @@ void Display::request_close(const WindowInfo& window) {
   XFlush(display);
 }
 
-std::optional<WindowInfo> await_new_window(Display& display, const std::vector<WindowInfo>& before,
-                                           std::chrono::milliseconds timeout) {
+std::optional<WindowInfo> await_new_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
+                                              const std::function<bool(const WindowInfo&)>& wanted,
+                                              std::chrono::milliseconds timeout) {
   std::optional<WindowInfo> found;
   wait_until(
       [&] {
         for (const WindowInfo& candidate : display.all_windows()) {
           bool known = false;
           for (const WindowInfo& old : before) known = known || old.id == candidate.id;
-          if (!known && candidate.width > 200 && candidate.height > 40) found = candidate;
+          if (!known && display.pid_of(candidate) == pid && wanted(candidate)) found = candidate;
         }
         return found.has_value();
       },
@@ -162,18 +163,18 @@ std::optional<WindowInfo> await_new_window(Display& display, const std::vector<W
 
 std::optional<WindowInfo> await_untitled_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
                                                    std::chrono::milliseconds timeout) {
-  std::optional<WindowInfo> found;
-  wait_until(
-      [&] {
-        for (const WindowInfo& candidate : display.all_windows()) {
-          bool known = false;
-          for (const WindowInfo& old : before) known = known || old.id == candidate.id;
-          if (!known && candidate.title.empty() && display.pid_of(candidate) == pid) found = candidate;
-        }
-        return found.has_value();
+  return await_new_window_of(
+      display, pid, before, [](const WindowInfo& window) { return window.title.empty(); }, timeout);
+}
+
+std::optional<WindowInfo> await_titled_dialog_of(Display& display, long pid, const std::vector<WindowInfo>& before,
+                                                 std::chrono::milliseconds timeout) {
+  return await_new_window_of(
+      display, pid, before,
+      [](const WindowInfo& window) {
+        return !window.title.empty() && window.title != "Vellix" && !window.title.ends_with(" — Vellix");
       },
       timeout);
-  return found;
 }
 
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

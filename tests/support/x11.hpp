@@ -61,16 +61,23 @@ class Display {
   void* display_;
 };
 
-// The first mapped top-level window not among `before` and larger than a
-// tooltip, such as a dialog (which may have no title), once it appears.
-std::optional<WindowInfo> await_new_window(Display& display, const std::vector<WindowInfo>& before,
-                                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
-
 // The first mapped top-level window not among `before` that the process
-// `pid` made and gave no title, once it appears: a dialog of a program whose
-// every window of its own carries a title.
+// `pid` made and that `wanted` takes, once it appears.
+std::optional<WindowInfo> await_new_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
+                                              const std::function<bool(const WindowInfo&)>& wanted,
+                                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The first such window that has no title: a dialog of a program whose
+// every window of its own carries a title, such as the open, save and
+// message dialogs of Vellix.
 std::optional<WindowInfo> await_untitled_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
                                                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The first such window that has a title of its own, not that of a document
+// window of Vellix ("Vellix", or a file's name then " — Vellix"): the
+// toolkit's print dialog.
+std::optional<WindowInfo> await_titled_dialog_of(Display& display, long pid, const std::vector<WindowInfo>& before,
+                                                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Polls `condition` until it holds or `timeout` passes; tells which.
 bool wait_until(const std::function<bool()>& condition,

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PdfExtension, ::testing::ValuesIn(kExtensionCase
 //   folder.pdf/                                a directory
 //   real/target.pdf  link.pdf -> real/target.pdf  dangling.pdf -> nowhere
 //   sub/                                       for paths through ".."
-//   bad<U+FFFD>.pdf                            a name that stands for bad bytes
-//   <0xFF>.pdf  to-bytes.pdf -> <0xFF>.pdf     a target that is not UTF-8
+//   bad<U+FFFD>.pdf                            a name with U+FFFD in it
+//   <0xFF>.pdf  to-bytes.pdf -> <0xFF>.pdf     a name that is not UTF-8
 //   loop.pdf -> loop.pdf                       a link to itself
 //   zero.pdf -> /dev/zero  pipe.pdf            a device and a FIFO
 struct SelectionCase {
@@ -173,10 +173,11 @@ const SelectionCase kSelectionCases[] = {
     {"ThroughSymlink", {"vellix", "$D/link.pdf"}, "$R/real/target.pdf"},
     {"ThroughDotDot", {"vellix", "$D/sub/../doc.pdf"}, "$R/doc.pdf"},
     {"RepeatedSeparators", {"vellix", "$D//sub///..//doc.pdf"}, "$R/doc.pdf"},
-    {"ReplacementCharacterNeverChosen", {"vellix", "$D/bad\xEF\xBF\xBD.pdf"}, std::nullopt},
-    {"ReplacementCharacterThenNext", {"vellix", "$D/bad\xEF\xBF\xBD.pdf", "$D/c.pdf"}, "$R/c.pdf"},
-    // The page could only be handed a path with U+FFFD in it, which names no file.
-    {"TargetNotUtf8ThenNext", {"vellix", "$D/to-bytes.pdf", "$D/c.pdf"}, "$R/c.pdf"},
+    {"ReplacementCharacterIsALetterOfTheName", {"vellix", "$D/bad\xEF\xBF\xBD.pdf"}, "$R/bad\xEF\xBF\xBD.pdf"},
+    // A name that is not UTF-8 is chosen, as its path text: a file: URI that
+    // keeps its bytes ($R is all unreserved letters).
+    {"NameNotUtf8", {"vellix", "$D/\xFF.pdf"}, "file://$R/%FF.pdf"},
+    {"LinkToANameNotUtf8", {"vellix", "$D/to-bytes.pdf", "$D/c.pdf"}, "file://$R/%FF.pdf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PdfSelection, ::testing::ValuesIn(kSelectionCases),

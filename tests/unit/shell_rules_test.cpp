@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "access_policy.hpp"
 #include "byte_range.hpp"
@@ -23,6 +25,7 @@
 #include "origin.hpp"
 #include "paths.hpp"
 #include "rendering.hpp"
+#include "shell/path_text.hpp"
 
 namespace {
 
@@ -149,6 +152,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileUrlRoundTrip,
                          ::testing::Values("/tmp/a.pdf", "/tmp/a b.pdf", "/tmp/#1.pdf", "/tmp/why?.pdf",
                                            "/tmp/100%.pdf", "/tmp/%41.pdf", "/tmp/it's (1) & more+.pdf",
                                            "/ev/Belgeler/Şükrü Çığ İöü.pdf"));
+
+// A path travels as its path text: itself when it is UTF-8, its file: URI
+// otherwise, and back to the same bytes either way.
+struct PathTextCase {
+  const char* name;
+  std::string path;
+  std::string text;
+  std::string shown;  // with the file system's encoding left as UTF-8
+};
+
+void PrintTo(const PathTextCase& c, std::ostream* os) { *os << c.name; }
+
+class PathText : public ::testing::TestWithParam<PathTextCase> {};
+
+TEST_P(PathText, KeepsEveryByteOfThePath) {
+  const PathTextCase& c = GetParam();
+  unsetenv("G_FILENAME_ENCODING");
+  EXPECT_EQ(shell::path_text(c.path), c.text);
+  EXPECT_EQ(shell::path_of_text(c.text), std::optional<std::string>(c.path));
+  EXPECT_EQ(shell::display_path(c.text), c.shown);
+}
+
+const PathTextCase kPathTextCases[] = {
+    {"Utf8", "/ev/Belgeler/Şükrü Çığ.pdf", "/ev/Belgeler/Şükrü Çığ.pdf", "/ev/Belgeler/Şükrü Çığ.pdf"},
+    {"PercentInAUtf8Name", "/tmp/100%.pdf", "/tmp/100%.pdf", "/tmp/100%.pdf"},
+    {"Latin1", "/tmp/belgeler-\xe9/rapor-\xe9 1.pdf", "file:///tmp/belgeler-%E9/rapor-%E9%201.pdf",
+     "/tmp/belgeler-\uFFFD/rapor-\uFFFD 1.pdf"},
+    // UTF-8 that looks like a path text of the other kind is one too.
+    {"Utf8LikeAUri", "file:///tmp/a.pdf", "file://file%3A///tmp/a.pdf", "file:///tmp/a.pdf"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathText, ::testing::ValuesIn(kPathTextCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(PathText, WhatNamesNoFileIsNone) {
+  using namespace std::string_literals;
+  for (const std::string& text :
+       std::vector<std::string>{"file:///tmp/a%00b.pdf", "file:///tmp/a%zz.pdf", "file:///tmp/a%e", "/tmp/a\0b"s}) {
+    EXPECT_EQ(shell::path_of_text(text), std::nullopt) << text;
+  }
+}
 
 struct UrlCase {
   const char* url;
@@ -456,21 +500,39 @@ TEST(ExternalLinks, OpenOnlyTheNamedSchemes) {
 
 namespace {
 
-TEST(CrashRecovery, ReloadsUntilThePageDiesThreeTimesInAMinute) {
+// A window busy with its document when the process dies is to blame: it
+// reloads alone, and gives up after three such deaths in a minute. A window
+// that was only showing its document reloads at once, every time.
+TEST(CrashRecovery, BlamesTheWindowsBusyWithTheirDocumentsOnly) {
   using namespace std::chrono_literals;
   using Action = shell::CrashRecovery::Action;
-  const auto start = shell::CrashRecovery::Clock::time_point{};
-  shell::CrashRecovery spread;
-  // Deaths far apart are each reloaded.
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(spread.on_crash(start + i * 61s), Action::kReload) << i;
-  shell::CrashRecovery close_together;
-  EXPECT_EQ(close_together.on_crash(start), Action::kReload);
-  EXPECT_EQ(close_together.on_crash(start + 10s), Action::kReload);
-  EXPECT_EQ(close_together.on_crash(start + 20s), Action::kGiveUp);
-  shell::CrashRecovery two_then_late;
-  EXPECT_EQ(two_then_late.on_crash(start), Action::kReload);
-  EXPECT_EQ(two_then_late.on_crash(start + 30s), Action::kReload);
-  EXPECT_EQ(two_then_late.on_crash(start + 61s), Action::kReload);  // the first has aged out
+  using Recovery = shell::CrashRecovery;
+  const auto start = Recovery::Clock::time_point{} + 1h;
+  // Deaths while it loads, `apart` from each other; each load began 1 s before.
+  auto deaths_while_loading = [&](Recovery& recovery, std::chrono::seconds apart, int count) {
+    std::vector<Action> actions;
+    for (int i = 0; i < count; ++i) {
+      recovery.note_activity(start + i * apart);
+      actions.push_back(recovery.on_crash(start + i * apart + 1s));
+    }
+    return actions;
+  };
+  Recovery loading;
+  EXPECT_EQ(deaths_while_loading(loading, 10s, 3),
+            (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kGiveUp}));
+  Recovery far_apart;
+  EXPECT_EQ(deaths_while_loading(far_apart, 31s, 4),
+            (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kReloadAlone,
+                                 Action::kReloadAlone}));  // the first has aged out by the third
+
+  Recovery showing;
+  EXPECT_EQ(showing.on_crash(start), Action::kReload);  // never busy at all
+  showing.note_activity(start);
+  EXPECT_TRUE(showing.busy(start + Recovery::kBusyFor - 1ms));
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_FALSE(showing.busy(start + Recovery::kBusyFor + i * 1s));
+    EXPECT_EQ(showing.on_crash(start + Recovery::kBusyFor + i * 1s), Action::kReload) << i;
+  }
 }
 
 // Only a render node counts: a card node alone is what a display server

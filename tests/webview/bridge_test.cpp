@@ -217,9 +217,13 @@ TEST_F(Bridge, DocumentWindowPageMayNotMoveResizeMinimiseHideOrCloseItsWindow) {
                     {"type", "string"},
                     {"value", "not allowed: \"" + std::string(c.command) + "\" needs the permission \"" +
                                   c.permission + "\""}}));
-    session.spin_for(std::chrono::milliseconds(300));
-    const auto windows = display.windows_titled("Vellix");
-    ASSERT_EQ(windows.size(), 1u);
+    // A request that reaches the X server after anything the refused call
+    // could have asked of it: once its title shows, the window would show
+    // any change too.
+    const std::string mark = std::string("sınandı: ") + c.call;
+    session.eval("pdf-0", "await __SHELL__.currentWindow().setTitle(" + json(mark).dump() + "); return null;");
+    std::vector<support::WindowInfo> windows;
+    ASSERT_TRUE(session.spin_until([&] { return (windows = display.windows_titled(mark)).size() == 1; }));
     EXPECT_EQ(std::pair(windows[0].width, windows[0].height), std::pair(1150, 820));
     EXPECT_EQ(session.eval("pdf-0", "return [innerWidth, innerHeight, await __SHELL__.currentWindow().isVisible()];"),
               json({1150, 820, true}));

@@ -247,9 +247,32 @@ TEST(FileUrlWindow, NeverFillsTheWindowItself) {
   EXPECT_EQ(session.eval("w", load_image("bir.svg")), "loaded");
 
   const std::string pdf = support::make_sample_pdf(dir, "a.pdf");
-  session.eval("w", "location.href = " + json("app-file://localhost/" + support::encode_uri_component(pdf)).dump() +
-                        "; return null;");
-  session.spin_for(std::chrono::seconds(2));
+  const std::string url = "app-file://localhost/" + support::encode_uri_component(pdf);
+  // The shell refuses the file's response as the window's own page. That
+  // decision is taken in this process, within the one emission of the
+  // engine's question: once the question has been asked, it is answered.
+  struct Asked {
+    std::string url;
+    WebKitWebView* view = nullptr;
+  } asked{url};
+  const guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+  const gulong hook = g_signal_add_emission_hook(
+      signal, 0,
+      [](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+        auto* decision = WEBKIT_POLICY_DECISION(g_value_get_object(&values[1]));
+        if (WEBKIT_IS_RESPONSE_POLICY_DECISION(decision)) {
+          auto* wanted = static_cast<Asked*>(data);
+          const char* uri =
+              webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(WEBKIT_RESPONSE_POLICY_DECISION(decision)));
+          if (uri != nullptr && wanted->url == uri) wanted->view = WEBKIT_WEB_VIEW(g_value_get_object(&values[0]));
+        }
+        return TRUE;
+      },
+      &asked, nullptr);
+  session.eval("w", "location.href = " + json(url).dump() + "; return null;");
+  // Refused, the load ends there; let through, it would end with the file.
+  EXPECT_TRUE(session.spin_until([&] { return asked.view != nullptr && !webkit_web_view_is_loading(asked.view); }));
+  g_signal_remove_emission_hook(signal, hook);
   EXPECT_EQ(session.eval("w", "return location.href;"), "app://localhost/index.html");
 
   // Back on the application's page, the scheme serves it again.

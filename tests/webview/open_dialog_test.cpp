@@ -169,6 +169,26 @@ TEST_F(OpenDialog, AChosenPathComesBackUnchangedAndIsShown) {
   EXPECT_TRUE(session.spin_until([&] { return title("pdf-0") == "Çalışma ğüşıöç İ.pdf — Vellix"; }));
 }
 
+// File names are bytes: a choice in a folder named in Latin-1 comes back as
+// its path text, a file: URI that keeps the bytes, and is shown with the
+// system's display name of the file.
+TEST_F(OpenDialog, ALegacyNameComesBackWholeAndIsShown) {
+  open_windows(1);
+  const std::string pdf = support::make_sample_pdf(dir, "belgeler-\xe9/se\xe7ilen.pdf");
+  session.eval("pdf-0", "document.getElementById('open-btn').click(); return null;");
+  auto dialogs = await_dialogs(1);
+  ASSERT_EQ(dialogs.size(), 1u);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GFile* file = g_file_new_for_path(pdf.c_str());
+  gtk_file_chooser_set_file(GTK_FILE_CHOOSER(dialogs[0]), file, nullptr);
+  g_object_unref(file);
+  EXPECT_TRUE(session.spin_until([&] { return selects(dialogs[0], pdf); }));
+  gtk_dialog_response(GTK_DIALOG(dialogs[0]), GTK_RESPONSE_ACCEPT);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  EXPECT_TRUE(session.spin_until([&] { return title("pdf-0") == "se\uFFFDilen.pdf — Vellix"; })) << title("pdf-0");
+  EXPECT_TRUE(session.wait_for("pdf-0", "document.querySelector('#viewer-box embed') !== null"));
+}
+
 TEST_F(OpenDialog, TwoDialogsAtOnceEachLoadsItsChoiceAndNothingWaitsMeanwhile) {
   open_windows(2);
   const std::string a = support::make_sample_pdf(dir, "a.pdf");

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "os_error.hpp"
+#include "shell/path_text.hpp"
 
 namespace host {
 namespace {
@@ -28,8 +30,8 @@ class FileDescriptor {
   int fd_;
 };
 
-shell::Error not_found(const std::string& path) {
-  return {"Dosya bulunamadı: " + path};
+shell::Error not_found(const std::string& text) {
+  return {"Dosya bulunamadı: " + shell::display_path(text)};
 }
 
 shell::Error not_pdf() {
@@ -38,16 +40,18 @@ shell::Error not_pdf() {
 
 }  // namespace
 
-CommandResult check_file(const std::string& path) {
+CommandResult check_file(const std::string& text) {
   // A NUL would cut the path short and name another file.
-  if (path.find('\0') != std::string::npos) return not_found(path);
+  const std::optional<std::string> named = shell::path_of_text(text);
+  if (!named) return not_found(text);
+  const std::string& path = *named;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     // A folder on the way that is closed to us hides a file that may well be there.
     if (errno == EACCES) return shell::Error{"Dosya açılamadı: " + describe_os_error(errno)};
-    return not_found(path);
+    return not_found(text);
   }
-  if (S_ISDIR(info.st_mode)) return not_found(path);
+  if (S_ISDIR(info.st_mode)) return not_found(text);
   // The viewer is served regular files only. A FIFO, socket or device named
   // like a PDF is not even opened: opening one can wait, or set it going.
   if (!S_ISREG(info.st_mode)) return not_pdf();

@@ -4,14 +4,10 @@
 
 #include <cstdlib>
 
-#include "shell/process.hpp"
+#include "shell/path_text.hpp"
 
 namespace host {
 namespace {
-
-// U+FFFD stands for bytes that were not UTF-8: such an argument names no file
-// we could give back to the page.
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 bool is_separator(char c) {
   return c == '/' || c == '\\';
@@ -40,9 +36,6 @@ std::optional<std::string> canonical_path(const std::string& path) {
   if (resolved == nullptr) return std::nullopt;
   std::string text = resolved;
   std::free(resolved);
-  // A link may lead to a name that is not UTF-8; with its bytes replaced the
-  // path would name no file, so the argument does not count.
-  if (shell::to_valid_utf8(text) != text) return std::nullopt;
   while (text.starts_with("\\\\?\\")) text.erase(0, 4);
   return text;
 }
@@ -64,9 +57,8 @@ std::optional<std::string> select_pdf_argument(const std::vector<std::string>& a
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (!has_pdf_extension(argument)) continue;
-    if (argument.find(kReplacementCharacter) != std::string::npos) continue;
     if (!is_existing_file(argument)) continue;
-    if (auto path = canonical_path(argument)) return path;
+    if (auto path = canonical_path(argument)) return shell::path_text(*path);
   }
   return std::nullopt;
 }

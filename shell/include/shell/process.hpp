@@ -6,11 +6,11 @@
 
 namespace shell {
 
-// The process's arguments, the program first, as UTF-8 texts; bytes that are not
-// UTF-8 are replaced by U+FFFD.
+// The process's arguments, the program first, byte for byte: an argument may
+// name a file whose name is not UTF-8.
 std::vector<std::string> process_arguments();
 
-// The current directory as UTF-8 text; empty when it cannot be read.
+// The current directory, byte for byte; empty when it cannot be read.
 std::string working_directory();
 
 // The system's message for the error number `code`, trailing white space

@@ -13,7 +13,6 @@
 #include "../download_name.hpp"
 #include "../fatal.hpp"
 #include "engine_viewer.hpp"
-#include "file_dialog.hpp"
 #include "shell/process.hpp"
 #include "shell/test_switches.hpp"
 
@@ -65,7 +64,9 @@ void on_finished(WebKitDownload*, gpointer data) {
       const int code = errno;
       unlink(save->temporary.c_str());
       tell_failure(save->failure_text + describe_os_error(code));
+      return;
     }
+    test_trace("download saved");
   });
   save->release();
 }
@@ -77,6 +78,7 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) {
     if (!save->temporary.empty()) unlink(save->temporary.c_str());
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
       tell_failure(save->failure_text + error->message);
+      test_trace("download failed");
     }
   });
 }
@@ -107,13 +109,17 @@ void on_chosen(GtkNativeDialog* dialog, int response, gpointer data) {
     std::optional<std::string> target;
     if (response == GTK_RESPONSE_ACCEPT) {
       GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog));
-      if (file != nullptr) target = local_path_of(file);
+      // The bytes of the name, which need not be UTF-8.
+      char* path = file != nullptr ? g_file_get_path(file) : nullptr;
+      if (path != nullptr) target = path;
+      g_free(path);
       if (file != nullptr) g_object_unref(file);
     }
     if (!target || !start_writing(*save, *target)) {
       // Cancelled, or the place cannot be written: nothing is written anywhere.
       save->failed = true;
       webkit_download_cancel(save->download);
+      test_trace(target ? "download not begun" : "download cancelled");
       return;
     }
     // The temporary file exists; the engine writes into it.
@@ -148,7 +154,11 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     GFile* folder = g_file_new_for_path(downloads != nullptr ? downloads : g_get_home_dir());
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder, nullptr);
     g_object_unref(folder);
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
+    // The chooser takes a name to show; it writes it back in the file
+    // system's encoding.
+    gchar* shown_name = g_filename_display_name(name.c_str());
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), shown_name);
+    g_free(shown_name);
     g_signal_connect(dialog, "response", G_CALLBACK(on_chosen), save);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   });

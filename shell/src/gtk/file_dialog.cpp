@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "../fatal.hpp"
-#include "shell/process.hpp"
+#include "shell/path_text.hpp"
 #include "ui_thread.hpp"
 
 namespace shell {
@@ -68,7 +68,7 @@ std::optional<std::string> pick_file_from_worker(const OpenFileRequest& request)
 std::optional<std::string> local_path_of(GFile* file) {
   char* path = g_file_get_path(file);
   if (path == nullptr) return std::nullopt;
-  std::string text = to_valid_utf8(path);
+  std::string text = path_text(path);
   g_free(path);
   return text;
 }

@@ -58,13 +58,14 @@ void refuse_with(WebKitURISchemeRequest* request, int status, const char* reason
 
 // In place of a document read by range, a stub that tells the viewer where
 // and how large it is.
-void serve_stub(WebKitURISchemeRequest* request, std::uint64_t size, const std::string& readable_by) {
+void serve_stub(WebKitURISchemeRequest* request, std::uint64_t size, const std::string& readable_by,
+                const std::string& label) {
   const std::string stub =
       range_feed_stub(size, webkit_uri_scheme_request_get_uri(request), test_switch("range-feed-broken"));
   GBytes* bytes = g_bytes_new(stub.data(), stub.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
-  test_trace("file stub served");
+  test_trace("file stub served to " + label);
   finish_request(request, 200, "OK", std::string(kEngineViewerType), stream, static_cast<gint64>(stub.size()),
                  file_response_headers(readable_by));
 }
@@ -86,7 +87,7 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   // A frame's own load names no requester, and the engine does not say which
   // frame asks, so the grant alone keeps a frame that a document's script
   // made from reading anything but the file already on show.
-  const WebWindow* window = server.window_of(view);
+  WebWindow* window = server.window_of(view);
   const std::optional<FileGrant> none;
   FileScope::Decision scoped;
   auto resolve = [&](const std::string& asked) { return scoped = config.file_scope.resolve(asked); };
@@ -110,10 +111,11 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
     return refuse(404, "Not Found");
   }
   const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (window != nullptr) window->note_document_activity();
   const std::string type = served_content_type(guessed_type(scoped.path), config.file_types);
   if (by_range && type == kEngineViewerType && is_document_load(source, range_header.has_value())) {
     close(fd);
-    return serve_stub(request, size, readable);
+    return serve_stub(request, size, readable, window != nullptr ? window->label() : "");
   }
   const RangeRequest range = parse_range(range_header, size);
   Headers headers = file_response_headers(readable);
@@ -131,7 +133,8 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
                                               std::to_string(bytes.first + bytes.length - 1) + "/" +
                                               std::to_string(size));
   }
-  test_trace("file bytes served: " + std::to_string(bytes.length));
+  test_trace("file bytes served: " + std::to_string(bytes.length) + " to " + (window != nullptr ? window->label() : "") +
+             " as " + type);
   finish_request(request, partial ? 206 : 200, partial ? "Partial Content" : "OK",
                  type, file_range_stream_new(fd, bytes.first, bytes.length), static_cast<gint64>(bytes.length), headers);
 }

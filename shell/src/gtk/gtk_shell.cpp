@@ -1,5 +1,6 @@
 #include "gtk_shell.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "../stage_times.hpp"
 #include "file_dialog.hpp"
 #include "download_saver.hpp"
+#include "drop_target.hpp"
 #include "file_scheme.hpp"
 #include "uri_launcher.hpp"
 #include "shell_operations.hpp"
@@ -58,16 +60,12 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
         test_trace("link handed on: " + handed_on);
         (void)launch_default_handler(handed_on);
       },
-      [this](WebWindow& window) {
-        // The page reads the path the window was made with, so a reload
-        // shows its document again.
-        if (window.recovery.on_crash(CrashRecovery::Clock::now()) == CrashRecovery::Action::kReload) {
-          window.load_start_page();
-        } else {
-          window.show_plain_text(config_.page_crashed_text);
-        }
+      [this](WebWindow& window) { on_page_died(window); },
+      [this](WebWindow& window, std::string_view event, const json& payload) {
+        // The drop target took it: the web view never sees the drop.
+        if (event == kDragDrop) test_trace("drop raised for " + window.label());
+        emit(event, payload, window.label());
       },
-      [this](WebWindow& window, std::string_view event, const json& payload) { emit(event, payload, window.label()); },
   };
   // Every page is of the one application origin, so all windows share one
   // web process: a further window costs a page, not a process.
@@ -196,6 +194,45 @@ void GtkShell::close_window_soon(std::string label) {
       if (WebWindow* window = self->find_window(label)) gtk_window_close(window->window());
     });
   });
+}
+
+void GtkShell::on_page_died(WebWindow& window) {
+  test_trace("page died " + window.label());
+  switch (window.recovery.on_crash(CrashRecovery::Clock::now())) {
+    case CrashRecovery::Action::kReload:
+      window.reload_after_crash();
+      break;
+    case CrashRecovery::Action::kReloadAlone:
+      test_trace("page held back " + window.label());
+      held_reloads_.push_back(window.label());
+      if (held_reloads_.size() == 1) g_timeout_add(250, release_held_reload, this);
+      break;
+    case CrashRecovery::Action::kGiveUp:
+      test_trace("page given up " + window.label());
+      window.show_plain_text(config_.page_crashed_text);
+      break;
+  }
+}
+
+gboolean GtkShell::release_held_reload(gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  bool more = false;
+  guard_callback([&] {
+    auto& held = self->held_reloads_;
+    // A window closed meanwhile has nothing to reload.
+    std::erase_if(held, [&](const std::string& label) { return self->find_window(label) == nullptr; });
+    const auto now = CrashRecovery::Clock::now();
+    const bool others_busy = std::any_of(self->windows_.begin(), self->windows_.end(), [&](const auto& entry) {
+      return std::find(held.begin(), held.end(), entry.first) == held.end() && entry.second->recovery.busy(now);
+    });
+    if (!held.empty() && !others_busy) {
+      WebWindow* window = self->find_window(held.front());
+      held.pop_front();
+      window->reload_after_crash();
+    }
+    more = !held.empty();
+  });
+  return more ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void GtkShell::on_window_destroyed(std::string label) {

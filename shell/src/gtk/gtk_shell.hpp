@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -62,6 +63,10 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
  private:
   void on_message(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply);
   void on_window_destroyed(std::string label);
+  void on_page_died(WebWindow& window);
+  // Reloads the first window held back after a crash once no other window
+  // is busy with its document; runs while any is held.
+  static gboolean release_held_reload(gpointer self);
   void end_loop_if_no_window();
 
   Config config_;
@@ -71,6 +76,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   WebEngine engine_;
   PageScripts scripts_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
+  std::deque<std::string> held_reloads_;  // labels, in the order their pages died
   GMainLoop* loop_ = nullptr;
   int kept_running_ = 0;  // tokens of keep_running() alive; UI thread only
   std::atomic<bool> ended_ = false;

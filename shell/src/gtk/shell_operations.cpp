@@ -4,6 +4,7 @@
 
 #include "../origin.hpp"
 #include "gtk_shell.hpp"
+#include "shell/path_text.hpp"
 #include "web_window.hpp"
 
 namespace shell {
@@ -58,17 +59,27 @@ void resolve_size(WebWindow& window, CommandCall& call) {
 // that file alone, until it asks for another. A path the scope refuses is
 // granted nothing, and its URL is refused when it is loaded.
 void grant_file_url(GtkShell& shell, WebWindow& window, CommandCall& call) {
-  auto path = call.string_argument("path");
-  if (!path) return call.reject(path.error().message);
-  FileScope::Decision scoped = shell.config().file_scope.resolve(path.value());
+  auto text = call.string_argument("path");
+  if (!text) return call.reject(text.error().message);
+  const std::optional<std::string> path = path_of_text(text.value());
   window.granted_file.reset();
   window.activation.forget();
+  if (!path) return call.resolve(file_url_of(text.value()));
+  FileScope::Decision scoped = shell.config().file_scope.resolve(*path);
   // A file missing now is still the one asked for: gone when it is loaded,
   // it is not found, as it would be had it gone a moment later.
   if (scoped.refusal == FileScope::Refusal::kNone || scoped.refusal == FileScope::Refusal::kMissing) {
-    window.granted_file = FileGrant{path.value(), std::move(scoped.path)};
+    window.granted_file = FileGrant{*path, std::move(scoped.path)};
   }
-  call.resolve(file_url_of(path.value()));
+  window.note_document_activity();
+  call.resolve(file_url_of(*path));
+}
+
+// How the path text is shown to the user (shell/path_text.hpp).
+void resolve_display_name(CommandCall& call) {
+  auto text = call.string_argument("path");
+  if (!text) return call.reject(text.error().message);
+  call.resolve(display_path(text.value()));
 }
 
 void resolve_package_info(GtkShell& shell, CommandCall& call) {
@@ -164,6 +175,7 @@ const Operation kOperations[] = {
        else c.reject(created.error().message);
      }},
     {"path.file_url", "path.file-url", grant_file_url},
+    {"path.display_name", "path.display-name", [](GtkShell&, WebWindow&, CommandCall& c) { resolve_display_name(c); }},
     {"event.listen", "event.listen",
      [](GtkShell&, WebWindow& w, CommandCall& c) {
        auto name = c.string_argument("event");

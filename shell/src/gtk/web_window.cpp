@@ -6,6 +6,7 @@
 #include "drop_target.hpp"
 #include "engine_viewer.hpp"
 #include "navigation_policy.hpp"
+#include "shell/path_text.hpp"
 #include "shell/test_switches.hpp"
 
 namespace shell {
@@ -53,17 +54,11 @@ gboolean answer_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpoint
 
 WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options,
                      const PageScripts& scripts, WindowHooks hooks)
-    : label_(options.label), hooks_(std::move(hooks)) {
+    : label_(options.label), scripts_(scripts), initialization_script_(options.initialization_script),
+      hooks_(std::move(hooks)) {
   content_ = webkit_user_content_manager_new();
-  if (!scripts.api.empty()) add_script(content_, scripts.api, nullptr);
-  if (!scripts.bridge.empty()) add_script(content_, scripts.bridge, kBridgeWorld);
-  if (!scripts.freeze.empty()) add_script(content_, scripts.freeze, nullptr);
-  if (!options.initialization_script.empty()) add_script(content_, options.initialization_script, nullptr);
+  place_scripts(std::nullopt);
   if (engine.network_filter != nullptr) webkit_user_content_manager_add_filter(content_, engine.network_filter);
-  if (!test_switch("viewer-unguarded")) guard_engine_viewer(content_);
-  // Inert unless the file scheme hands the viewer a stub, which it does only
-  // for a viewer of a known version.
-  feed_engine_viewer_by_range(content_);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::shell", G_CALLBACK(on_script_message), this);
 
@@ -121,6 +116,22 @@ WebWindow::~WebWindow() {
   }
 }
 
+void WebWindow::place_scripts(const std::optional<std::string>& recovered_file) {
+  webkit_user_content_manager_remove_all_scripts(content_);
+  // Read, and taken away, by the API placed next (api.js).
+  if (recovered_file && !scripts_.api.empty()) {
+    add_script(content_, "window.__shellRecoveredFile = " + nlohmann::json(*recovered_file).dump() + ";", nullptr);
+  }
+  if (!scripts_.api.empty()) add_script(content_, scripts_.api, nullptr);
+  if (!scripts_.bridge.empty()) add_script(content_, scripts_.bridge, kBridgeWorld);
+  if (!scripts_.freeze.empty()) add_script(content_, scripts_.freeze, nullptr);
+  if (!initialization_script_.empty()) add_script(content_, initialization_script_, nullptr);
+  if (!test_switch("viewer-unguarded")) guard_engine_viewer(content_);
+  // Inert unless the file scheme hands the viewer a stub, which it does only
+  // for a viewer of a known version.
+  feed_engine_viewer_by_range(content_);
+}
+
 void WebWindow::watch_presses() {
   // Ahead of the web view, and letting every event through to it.
   GtkEventController* presses = gtk_event_controller_legacy_new();
@@ -137,7 +148,16 @@ void WebWindow::watch_presses() {
 }
 
 void WebWindow::load_start_page() {
+  note_document_activity();
   webkit_web_view_load_uri(view_, start_uri_.c_str());
+}
+
+void WebWindow::reload_after_crash() {
+  // The page's initialization script names the file the window was made
+  // with; since then the page may have been given another to show.
+  place_scripts(granted_file ? std::optional<std::string>(path_text(granted_file->asked)) : std::nullopt);
+  test_trace("page reloaded " + label_ + (granted_file ? " showing " + path_text(granted_file->asked) : ""));
+  load_start_page();
 }
 
 void WebWindow::show_plain_text(const std::string& text) {
@@ -157,7 +177,10 @@ std::string WebWindow::page_uri() const {
 }
 
 void WebWindow::present(const std::string& activation_token) {
-  if (!activation_token.empty()) gtk_window_set_startup_id(window_, activation_token.c_str());
+  // The token came with a later launch, as bytes.
+  if (!activation_token.empty() && g_utf8_validate(activation_token.c_str(), -1, nullptr)) {
+    gtk_window_set_startup_id(window_, activation_token.c_str());
+  }
   gtk_window_present(window_);
 }
 

@@ -69,6 +69,11 @@ class WebWindow {
   void run_in_bridge_world(const std::string& script);
   // Loads the start page again, as at creation.
   void load_start_page();
+  // Loads the start page again after the engine's process for it died,
+  // telling the page which file it showed then, if any.
+  void reload_after_crash();
+  // Marks the window as busy with its document (see CrashRecovery).
+  void note_document_activity() { recovery.note_activity(CrashRecovery::Clock::now()); }
   // Shows `text`, and nothing else, in place of the page.
   void show_plain_text(const std::string& text);
 
@@ -89,9 +94,14 @@ class WebWindow {
                                     gpointer self);
   static void on_window_destroyed(GtkWidget*, gpointer self);
   void watch_presses();
+  // Places the scripts of the window's pages in their order, the file the
+  // page showed before its process died first, when there is one.
+  void place_scripts(const std::optional<std::string>& recovered_file);
 
   std::string label_;
   std::string start_uri_;
+  PageScripts scripts_;
+  std::string initialization_script_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;

@@ -8,6 +8,12 @@
   const REPLY = '__shell:reply';
   const EVENT = '__shell:event';
 
+  // The path whose file URL the page had last asked for when the engine's
+  // process for it died, so that the page shows that file again; null on
+  // every other load. The shell places it just ahead of this script.
+  const recoveredFile = typeof window.__shellRecoveredFile === 'string' ? window.__shellRecoveredFile : null;
+  delete window.__shellRecoveredFile;
+
   const pending = new Map();
   const listeners = new Map();
   let nextId = 1;
@@ -51,6 +57,15 @@
   // may then load it: that file only, until it asks for another.
   function fileUrl(path) {
     return invoke('shell:path.file_url', { path: String(path) });
+  }
+
+  // Resolves with the path as the user knows it. A path whose name is not
+  // UTF-8 travels as a file: URI that keeps its bytes; the shell shows it as
+  // the system does. Any other path is shown as it is.
+  function displayName(path) {
+    const text = String(path);
+    if (!text.startsWith('file://')) return Promise.resolve(text);
+    return invoke('shell:path.display_name', { path: text });
   }
 
   let nextListener = 1;
@@ -103,6 +118,8 @@
     value: Object.freeze({
       invoke,
       fileUrl,
+      displayName,
+      recoveredFile,
       listen,
       emit,
       currentWindow: () => currentWindow,
