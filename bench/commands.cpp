@@ -37,7 +37,9 @@ class ClosedDialogShell : public shell::Backend {
   shell::Result<void> post_task(std::function<void()>) override { return shell::Error{"none"}; }
   void evaluate_script(std::string_view, std::string, std::function<void(shell::Result<json>)>) override {}
   void emit(std::string_view, const json&, std::string_view) override {}
-  shell::Result<void> open_uri(const std::string&) override { return shell::Error{"none"}; }
+  void open_uri(const std::string&, std::function<void(shell::Result<void>)> done) override {
+    done(shell::Error{"none"});
+  }
   shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest&) override {
     return std::optional<std::string>();
   }

@@ -9,11 +9,19 @@ if [ "${1:-}" = "--tests" ]; then
   # session bus, libx11-dev for reading windows and pixels, xprop for window
   # properties, netpbm for decoding images apart from the program, and the
   # validators of desktop entries and metainfo, and windres for the Windows
-  # build's resources, and clang's libFuzzer and sanitizers for the fuzz targets.
-  packages="$packages clang-14 libclang-rt-14-dev libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64 qpdf"
+  # build's resources, and clang's libFuzzer and sanitizers for the fuzz
+  # targets, and the locales for running the program under a Turkish one.
+  packages="$packages clang-14 libclang-rt-14-dev libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64 qpdf locales"
 fi
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 # shellcheck disable=SC2086
 apt-get install -y $packages
+
+if [ "${1:-}" = "--tests" ] && ! locale -a | grep -qx 'tr_TR.utf8'; then
+  # Named in locale.gen, so that the locales package keeps it generated.
+  sed -i 's/^# *\(tr_TR\.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+  grep -qx 'tr_TR.UTF-8 UTF-8' /etc/locale.gen || echo 'tr_TR.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen
+fi

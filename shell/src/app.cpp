@@ -68,6 +68,11 @@ Builder& Builder::dialogs() {
   return *this;
 }
 
+Builder& Builder::save_dialog(SaveFileRequest request) {
+  save_dialog_ = std::move(request);
+  return *this;
+}
+
 Builder& Builder::commands(CommandHandler dispatch) {
   dispatch_ = std::move(dispatch);
   return *this;
@@ -93,7 +98,8 @@ Result<App> Builder::start(const AppContext& context) {
   StartToolkit entry = toolkit_entry(error);
   if (entry == nullptr) return error;
   ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.pages, context.icon_theme,
-                     std::move(dispatch_), dialogs_, listening, std::move(on_second_launch_)};
+                     std::move(dispatch_), dialogs_, std::move(save_dialog_), listening,
+                     std::move(on_second_launch_)};
   std::unique_ptr<Toolkit> toolkit(entry(&start, &error));
   if (toolkit == nullptr) return error;
   return App(std::make_shared<App::Impl>(App::Impl{std::move(toolkit), std::move(on_setup_)}));

@@ -1,5 +1,6 @@
 #include "config.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -26,6 +27,23 @@ Result<Version> parse_version(const std::string& text) {
   }
   if (at != end) return Error{"invalid version \"" + text + "\": only major.minor.patch is supported"};
   return version;
+}
+
+// A language tag as the engine takes it: a primary language of letters, then
+// subtags of letters and digits, each joined by "-" ("tr", "pt-BR").
+bool is_language_tag(std::string_view tag) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(tag.find('-', start), tag.size());
+    const std::string_view part = tag.substr(start, end - start);
+    if (part.empty() || part.size() > 8) return false;
+    for (char c : part) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter && !(start > 0 && c >= '0' && c <= '9')) return false;
+    }
+    if (end == tag.size()) return true;
+    start = end + 1;
+  }
 }
 
 std::vector<std::string> strings(const json& list) {
@@ -58,6 +76,11 @@ Result<Config> parse_config(std::string_view text) {
     config.package.authors = package.value("authors", "");
     config.package.description = package.value("description", "");
     config.package.package_name = package.value("package_name", "");
+
+    config.language = root.value("language", "");
+    if (root.contains("language") && !is_language_tag(config.language)) {
+      return Error{"invalid language \"" + config.language + "\""};
+    }
 
     if (!root.value("windows", json::array()).empty()) {
       return Error{"configured windows are not supported: create them in code"};

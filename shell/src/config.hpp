@@ -29,6 +29,10 @@ struct PackageInfo {
 struct Config {
   std::string identifier;
   PackageInfo package;
+  // The language of the program's texts, as a language tag ("tr"), which
+  // the pages and the engine's own controls are then shown in whatever the
+  // desktop's locale; empty: the engine follows the locale.
+  std::string language;
   // Whether pages get the script API, and whether their object prototype is
   // frozen before their own scripts run.
   bool script_api = true;

@@ -2,12 +2,10 @@
 
 #include <glib.h>
 
+#include "origin.hpp"
+
 namespace shell {
 namespace {
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && g_ascii_strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
 
 // A field's name as the mail program reads it: percent-decoded, in any case.
 bool names_an_attachment(std::string_view field) {
@@ -25,7 +23,7 @@ bool names_an_attachment(std::string_view field) {
 
 std::string link_for_desktop(std::string_view uri) {
   const std::size_t query = uri.find('?');
-  if (!starts_with_ignoring_case(uri, "mailto:") || query == std::string_view::npos) return std::string(uri);
+  if (scheme_of(uri) != "mailto" || query == std::string_view::npos) return std::string(uri);
   std::string kept(uri.substr(0, query));
   std::string_view fields = uri.substr(query + 1);
   char joint = '?';

@@ -1,27 +1,21 @@
 #include "origin.hpp"
 
-namespace shell {
-namespace {
+#include <glib.h>
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+namespace shell {
+
+std::optional<std::string> scheme_of(std::string_view uri) {
+  const std::string text(uri);
+  const char* scheme = g_uri_peek_scheme(text.c_str());
+  if (scheme == nullptr) return std::nullopt;
+  return std::string(scheme);
 }
 
-}  // namespace
-
 bool opens_externally(std::string_view uri, const std::vector<std::string>& schemes) {
-  const std::size_t colon = uri.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  const std::string_view scheme = uri.substr(0, colon);
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const std::optional<std::string> scheme = scheme_of(uri);
+  if (!scheme) return false;
   for (const std::string& allowed : schemes) {
-    if (allowed.size() != scheme.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < scheme.size(); ++i) same = same && lower(scheme[i]) == lower(allowed[i]);
-    if (same) return true;
+    if (g_ascii_strcasecmp(scheme->c_str(), allowed.c_str()) == 0) return true;
   }
   return false;
 }
@@ -54,21 +48,12 @@ std::optional<std::string> file_url_path(std::string_view uri) {
   std::string_view encoded = uri.substr(kFileUrlPrefix.size());
   // The path travels as one component, so a query or fragment is not part of it.
   encoded = encoded.substr(0, encoded.find_first_of("?#"));
-  std::string path;
-  path.reserve(encoded.size());
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    char c = encoded[i];
-    if (c == '%') {
-      if (i + 2 >= encoded.size()) return std::nullopt;
-      int high = hex_value(encoded[i + 1]);
-      int low = hex_value(encoded[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      c = static_cast<char>(high * 16 + low);
-      i += 2;
-    }
-    if (c == '\0') return std::nullopt;
-    path.push_back(c);
-  }
+  // GLib refuses an escaped NUL, and a NUL as it is would end its answer.
+  if (encoded.find('\0') != std::string_view::npos) return std::nullopt;
+  gchar* decoded = g_uri_unescape_segment(encoded.data(), encoded.data() + encoded.size(), nullptr);
+  if (decoded == nullptr) return std::nullopt;
+  std::string path(decoded);
+  g_free(decoded);
   if (path.empty()) return std::nullopt;
   return path;
 }

@@ -16,6 +16,9 @@ inline constexpr std::string_view kFileUrlPrefix = "app-file://localhost/";
 // Whether `uri` belongs to the application's own origin.
 bool is_app_origin(std::string_view uri);
 
+// The scheme of `uri` in lower case; none when `uri` does not begin with one.
+std::optional<std::string> scheme_of(std::string_view uri);
+
 // Whether `uri` has one of `schemes` (compared without regard to ASCII case),
 // whose addresses a link in a page hands to the desktop.
 bool opens_externally(std::string_view uri, const std::vector<std::string>& schemes);

@@ -1,18 +1,13 @@
 #include "shell/process.hpp"
 
-#include <string.h>
+#include <glib.h>
 
 namespace shell {
 
 std::string describe_os_error(int code) {
-  char buffer[256] = {};
-  // The GNU strerror_r names unknown codes itself ("Unknown error 9999").
-  std::string message = strerror_r(code, buffer, sizeof buffer);
-  while (!message.empty() && (message.back() == ' ' || message.back() == '\t' || message.back() == '\n' ||
-                              message.back() == '\r')) {
-    message.pop_back();
-  }
-  return message + " (os error " + std::to_string(code) + ")";
+  // GLib's text is UTF-8 in any locale, and names unknown codes itself
+  // ("Unknown error 9999").
+  return std::string(g_strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
 
 }  // namespace shell

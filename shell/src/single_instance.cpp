@@ -32,9 +32,12 @@ constexpr std::string_view kSocketSuffix = "-sic";
 constexpr int kAttempts = 20;
 constexpr auto kPause = std::chrono::milliseconds(25);
 
-// The toolkit's library constructor takes the launcher's token out of the
-// environment before main() runs, so it is read from the environment the
-// process was started with, which the kernel keeps as it was.
+// GTK's library constructor takes the X launcher's token
+// (DESKTOP_STARTUP_ID) out of the environment as the library is loaded:
+// before main() in a program that links the windows' half, such as the
+// tests' own, and only after this in one that loads it as a module. The
+// environment the process was started with, which the kernel keeps as it
+// was, holds the token either way.
 std::string activation_token() {
   std::ifstream file("/proc/self/environ", std::ios::binary);
   const std::string all{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -18,6 +18,7 @@ struct ToolkitStart {
   std::string_view icon_theme;
   CommandHandler commands;
   bool dialogs = false;
+  SaveFileRequest save_dialog;
   // Set when this launch is the running instance: later launches arrive here.
   std::optional<int> listening_socket;
   SecondLaunchHandler on_second_launch;

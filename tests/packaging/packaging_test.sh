@@ -40,11 +40,15 @@ metainfo="$prefix/share/metainfo/$identifier.metainfo.xml"
 check "desktop-file-validate" desktop-file-validate "$desktop"
 check "the entry names the program and its icon" grep -qx "Name=Vellix" "$desktop"
 check "the entry's icon is the identifier" grep -qx "Icon=$identifier" "$desktop"
+# The program's windows carry the identifier as their WM_CLASS (see
+# Program.WindowsNameTheirDesktopEntry), by which docks find the entry.
+check "the entry's window class is the identifier" grep -qx "StartupWMClass=$identifier" "$desktop"
 check "the entry claims no file type" sh -c "! grep -q '^MimeType' '$desktop'"
 check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
 check "the metainfo's release is the version" grep -q "<release version=\"$version\"" "$metainfo"
 check "the page shows the version" grep -q "Sürüm $version<" "$source_dir/src/index.html"
-site=$(sed -n 's/.*kSiteAddress = "\(.*\)";/\1/p' "$source_dir/host/src/lib/open_site.hpp")
+site=$(sed -n 's/.*"homepage": *"\([^"]*\)".*/\1/p' "$source_dir/host/config/app.json")
+check "the configuration names the site" test -n "$site"
 check "the metainfo's homepage is the site the program opens" grep -q "<url type=\"homepage\">$site</url>" "$metainfo"
 
 check "cpack" cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package"
@@ -52,6 +56,7 @@ deb="$work/package/vellix_${version}_amd64.deb"
 check "the package's file name" test -f "$deb"
 check "package name" sh -c "dpkg-deb -f '$deb' Package | grep -qx vellix"
 check "package version" sh -c "dpkg-deb -f '$deb' Version | grep -qx '$version'"
+check "package homepage" sh -c "dpkg-deb -f '$deb' Homepage | grep -qx '$site'"
 check "depends on GTK 4" sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libgtk-4-1'"
 check "depends on WebKitGTK 6.0" sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libwebkitgtk-6.0-4'"
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,25 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         false}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Docks and task switchers match a window with the desktop entry by its
+// class, which names the identifier, as the entry says it does.
+TEST_F(Program, WindowsNameTheirDesktopEntry) {
+  Process vellix = launch({});
+  auto window = await_window(display, "Vellix");
+  ASSERT_TRUE(window) << vellix.standard_error();
+  Process xprop({{"/usr/bin/xprop", "-id", std::to_string(window->id), "WM_CLASS"}, {}, {}});
+  ASSERT_EQ(xprop.wait_for_exit(10s), 0);
+  const std::string identifier = VELLIX_IDENTIFIER;
+  EXPECT_EQ(xprop.standard_output(), "WM_CLASS(STRING) = \"" + identifier + "\", \"" + identifier + "\"\n");
+  std::ifstream entry(VELLIX_DESKTOP_ENTRY);
+  std::string line;
+  std::vector<std::string> classes;
+  while (std::getline(entry, line)) {
+    if (line.starts_with("StartupWMClass=")) classes.push_back(line.substr(line.find('=') + 1));
+  }
+  EXPECT_EQ(classes, std::vector<std::string>{identifier});
+}
 
 TEST_F(Program, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
   Process vellix = launch({});

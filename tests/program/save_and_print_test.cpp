@@ -179,10 +179,23 @@ TEST(SaveDialog, ProposesAnAttachmentByAPlainName) {
   EXPECT_FALSE(std::filesystem::exists(home + "/.bashrc"));
 }
 
-// File names are bytes: a document named in Latin-1, on a system that says
-// its file names are Latin-1, is proposed by its name and saved under the
-// same bytes, into a Downloads folder whose name is Latin-1 too.
-TEST(SaveDialog, ALegacyNameIsSavedUnderItsOwnBytes) {
+// File names are bytes: a document named in Latin-1, in a Downloads folder
+// whose name is Latin-1 too, is proposed by its name as the system reads it
+// and saved there whole. A system that says its names are Latin-1 gets the
+// same bytes back; a UTF-8 one, the name it showed.
+struct LegacySave {
+  const char* name;
+  const char* filename_encoding;  // empty: the system's names are UTF-8
+  const char* title;
+  const char* saved_as;
+};
+
+void PrintTo(const LegacySave& c, std::ostream* out) { *out << c.name; }
+
+class LegacyNameSave : public ::testing::TestWithParam<LegacySave> {};
+
+TEST_P(LegacyNameSave, IsSavedWholeIntoALegacyFolder) {
+  const LegacySave& c = GetParam();
   support::Display display;
   support::TempDir dir;
   const std::string home = std::getenv("HOME");
@@ -192,11 +205,11 @@ TEST(SaveDialog, ALegacyNameIsSavedUnderItsOwnBytes) {
       << "XDG_DOWNLOAD_DIR=\"$HOME/kopyalar-\xe9\"\n";
   const std::string pdf = support::make_sample_pdf(dir, "belgeler-\xe9/rapor-\xe9.pdf");
   support::Process vellix({{support::switched_vellix_binary(), pdf},
-                           {{"VELLIX_TEST_SWITCHES", "trace"}, {"G_FILENAME_ENCODING", "ISO-8859-1"}},
+                           {{"VELLIX_TEST_SWITCHES", "trace"}, {"G_FILENAME_ENCODING", c.filename_encoding}},
                            {}});
   std::vector<WindowInfo> found;
   ASSERT_TRUE(support::wait_until([&] {
-    found = display.windows_titled("rapor-é.pdf — Vellix");
+    found = display.windows_titled(c.title);
     return !found.empty() && display.capture(found[0]).count(support::kSampleColour) > 20000;
   })) << vellix.standard_error();
   std::this_thread::sleep_for(500ms);
@@ -208,9 +221,16 @@ TEST(SaveDialog, ALegacyNameIsSavedUnderItsOwnBytes) {
   xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Return"});
   ASSERT_TRUE(support::wait_until([&] { return vellix.standard_error().find("shell: download saved") != std::string::npos; }))
       << vellix.standard_error();
-  EXPECT_EQ(read_bytes(downloads + "/rapor-\xe9.pdf"), read_bytes(pdf));
-  EXPECT_EQ(files_below(downloads), (std::set<std::string>{downloads + "/rapor-\xe9.pdf"}));
+  const std::string saved = downloads + "/" + c.saved_as;
+  EXPECT_EQ(read_bytes(saved), read_bytes(pdf));
+  EXPECT_EQ(files_below(downloads), (std::set<std::string>{saved}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, LegacyNameSave,
+    ::testing::Values(LegacySave{"NamesInLatin1", "ISO-8859-1", "rapor-é.pdf — Vellix", "rapor-\xe9.pdf"},
+                      LegacySave{"NamesInUtf8", "", "rapor-\uFFFD.pdf — Vellix", "rapor-\uFFFD.pdf"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ViewerButtons, CancellingTheSaveWritesNothingAnywhere) {
   const std::set<std::string> home_before = files_below(home);

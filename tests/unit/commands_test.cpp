@@ -158,9 +158,9 @@ class DialogShell : public shell::Backend {
   shell::Result<void> post_task(std::function<void()>) override { return shell::Error{"none"}; }
   void evaluate_script(std::string_view, std::string, std::function<void(shell::Result<json>)>) override {}
   void emit(std::string_view, const json&, std::string_view) override {}
-  shell::Result<void> open_uri(const std::string& uri) override {
+  void open_uri(const std::string& uri, std::function<void(shell::Result<void>)> done) override {
     opened.push_back(uri);
-    return open_outcome;
+    done(open_outcome);
   }
   shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest& request) override {
     asked = request;

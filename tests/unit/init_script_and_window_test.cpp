@@ -65,7 +65,9 @@ class RecordingBackend : public shell::Backend {
   }
   void evaluate_script(std::string_view, std::string, std::function<void(shell::Result<nlohmann::json>)>) override {}
   void emit(std::string_view, const nlohmann::json&, std::string_view) override {}
-  shell::Result<void> open_uri(const std::string&) override { return shell::Error{"no desktop here"}; }
+  void open_uri(const std::string&, std::function<void(shell::Result<void>)> done) override {
+    done(shell::Error{"no desktop here"});
+  }
   shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest&) override {
     return shell::Error{"no dialogs here"};
   }

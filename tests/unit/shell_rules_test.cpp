@@ -1,7 +1,7 @@
 // What the shell decides apart from drawing: which paths a glob admits,
-// which bytes a Range asks for, which URLs are the application's own, and
-// what the program's own configuration lets its pages do, and whether the
-// machine draws with a GPU, and which display a launch belongs to.
+// which URLs are the application's own, what the program's own
+// configuration lets its pages do, whether the machine draws with a GPU,
+// and which display a launch belongs to.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "access_policy.hpp"
-#include "byte_range.hpp"
 #include "config.hpp"
 #include "crash_recovery.hpp"
 #include "display_key.hpp"
@@ -88,59 +87,6 @@ TEST(FileScope, NothingAllowedAdmitsNothing) {
   EXPECT_FALSE(scope.admits("/home/u/a.pdf"));
 }
 
-struct RangeCase {
-  const char* name;
-  std::optional<std::string_view> header;
-  std::uint64_t size;
-  shell::RangeKind kind;
-  std::uint64_t first;   // for kPartial
-  std::uint64_t length;  // for kPartial
-};
-
-void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
-
-class ParseRange : public ::testing::TestWithParam<RangeCase> {};
-
-TEST_P(ParseRange, Gives) {
-  const RangeCase& c = GetParam();
-  const shell::RangeRequest request = shell::parse_range(c.header, c.size);
-  ASSERT_EQ(request.kind, c.kind);
-  if (c.kind == shell::RangeKind::kPartial) {
-    EXPECT_EQ(request.range.first, c.first);
-    EXPECT_EQ(request.range.length, c.length);
-  } else if (c.kind == shell::RangeKind::kWhole) {
-    EXPECT_EQ(request.range.first, 0u);
-    EXPECT_EQ(request.range.length, c.size);
-  }
-}
-
-using enum shell::RangeKind;
-const RangeCase kRangeCases[] = {
-    {"NoHeader", std::nullopt, 10, kWhole, 0, 0},
-    {"FirstFive", "bytes=0-4", 10, kPartial, 0, 5},
-    {"FromFive", "bytes=5-", 10, kPartial, 5, 5},
-    {"LastThree", "bytes=-3", 10, kPartial, 7, 3},
-    {"OneByte", "bytes=9-9", 10, kPartial, 9, 1},
-    {"EndBeyondClamps", "bytes=5-100", 10, kPartial, 5, 5},
-    {"SuffixBeyondClamps", "bytes=-100", 10, kPartial, 0, 10},
-    {"FirstAtSize", "bytes=10-", 10, kUnsatisfiable, 0, 0},
-    {"FirstBeyond", "bytes=20-30", 10, kUnsatisfiable, 0, 0},
-    {"EmptySuffix", "bytes=-0", 10, kUnsatisfiable, 0, 0},
-    {"EmptyResource", "bytes=0-", 0, kUnsatisfiable, 0, 0},
-    {"MultiRange", "bytes=0-1,4-5", 10, kWhole, 0, 0},
-    {"Reversed", "bytes=4-2", 10, kWhole, 0, 0},
-    {"OtherUnit", "items=0-4", 10, kWhole, 0, 0},
-    {"NoNumbers", "bytes=-", 10, kWhole, 0, 0},
-    {"Letters", "bytes=a-b", 10, kWhole, 0, 0},
-    {"TrailingJunk", "bytes=0-4x", 10, kWhole, 0, 0},
-    {"NegativeFirst", "bytes=--3", 10, kWhole, 0, 0},
-    {"Junk", "junk", 10, kWhole, 0, 0},
-    {"Empty", "", 10, kWhole, 0, 0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, ParseRange, ::testing::ValuesIn(kRangeCases),
-                         [](const auto& test) { return std::string(test.param.name); });
-
 class FileUrlRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FileUrlRoundTrip, GivesBackThePath) {
@@ -213,6 +159,8 @@ const UrlCase kUrlCases[] = {
     {"app-file://localhost/%2Ftmp%2Fa.pdf#page=2", "/tmp/a.pdf"},
     {"app-file://localhost/%2Ftmp%2F%00.pdf", std::nullopt},
     {"app-file://localhost/%00", std::nullopt},
+    {"app-file://localhost/%2Ftmp%2Fa%00b.pdf", std::nullopt},
+    {"app-file://localhost/%2Ftmp%2F%2500.pdf", "/tmp/%00.pdf"},
     {"app-file://localhost/%2Ftmp%2Fa%", std::nullopt},
     {"app-file://localhost/%2Ftmp%2Fa%4", std::nullopt},
     {"app-file://localhost/%2Ftmp%2F%G1.pdf", std::nullopt},
@@ -224,6 +172,11 @@ const UrlCase kUrlCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileUrlPath, ::testing::ValuesIn(kUrlCases));
+
+TEST(FileUrlPathNul, IsRefusedAsItIsToo) {
+  using namespace std::string_literals;
+  EXPECT_EQ(shell::file_url_path("app-file://localhost/%2Ftmp%2Fa\0b.pdf"s), std::nullopt);
+}
 
 struct OriginCase {
   const char* uri;
@@ -261,6 +214,7 @@ TEST(ProgramConfig, Parses) {
   auto config = shell::parse_config(read_config("app.json"));
   ASSERT_TRUE(config) << config.error().message;
   EXPECT_EQ(config.value().package.name, "Vellix");
+  EXPECT_EQ(config.value().language, "tr");
   EXPECT_TRUE(config.value().file_scope.admits("/home/u/Belgeler/Şükrü ödev 1.pdf"));
 }
 
@@ -433,6 +387,36 @@ TEST(Config, RefusesWhatItWouldIgnore) {
     } else {
       ASSERT_FALSE(config);
       EXPECT_EQ(config.error().message, c.error);
+    }
+  }
+}
+
+// The language pages and the engine's controls are shown in: a language tag,
+// or nothing for the locale's.
+TEST(Config, TakesALanguageTagOnly) {
+  const std::string base = R"({"identifier": "a.b", "package": {"product_name": "P", "version": "1.0.0"})";
+  const struct {
+    const char* setting;
+    const char* language;  // null: refused
+  } cases[] = {
+      {"", ""},
+      {R"(, "language": "tr")", "tr"},
+      {R"(, "language": "pt-BR")", "pt-BR"},
+      {R"(, "language": "zh-Hant-TW")", "zh-Hant-TW"},
+      {R"(, "language": "")", nullptr},
+      {R"(, "language": "tr_TR.UTF-8")", nullptr},
+      {R"(, "language": "tr,en")", nullptr},
+      {R"(, "language": "1tr")", nullptr},
+      {R"(, "language": "tr-")", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const auto config = shell::parse_config(base + c.setting + "}");
+    if (c.language != nullptr) {
+      ASSERT_TRUE(config) << config.error().message;
+      EXPECT_EQ(config.value().language, c.language);
+    } else {
+      EXPECT_FALSE(config);
     }
   }
 }

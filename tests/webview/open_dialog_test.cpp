@@ -11,7 +11,7 @@
 #include "commands.hpp"
 #include "document_window.hpp"
 #include "embedded.hpp"
-#include "gtk/file_dialog.hpp"
+#include "gtk/local_path.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "web_session.hpp"

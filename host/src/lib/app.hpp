@@ -9,6 +9,8 @@ namespace host {
 
 // Starts the shell and gives this thread to its event loop; never returns.
 [[noreturn]] void run_app();
+// The same with `context` in place of the program's own (app_context()).
+[[noreturn]] void run_app(const shell::AppContext& context);
 
 // The set-up step: opens the first window with the launch's PDF, if any.
 void on_setup(shell::Handle shell);

@@ -47,7 +47,7 @@ bool dispatch_command(shell::CommandCall& call) {
     return true;
   }
   if (call.name() == "open_site") {
-    answer(call, open_site(call.shell()));
+    open_site(call);
     return true;
   }
   return false;

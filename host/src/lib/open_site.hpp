@@ -1,17 +1,12 @@
 #pragma once
 
-#include <string_view>
-
-#include "commands.hpp"
-#include "shell/handle.hpp"
+#include "shell/command.hpp"
 
 namespace host {
 
-// The maker's web site: scheme and host only.
-inline constexpr std::string_view kSiteAddress = "https://vellix.app";
-
-// Opens the site in the desktop's default browser and answers null once the
-// browser has been started, or "Bağlantı açılamadı: " and why not.
-CommandResult open_site(const shell::Handle& shell);
+// Opens the maker's site in the desktop's default browser and answers `call`
+// with null once the browser has been started, or "Bağlantı açılamadı: " and
+// why not. The windows go on meanwhile. UI thread only.
+void open_site(shell::CommandCall& call);
 
 }  // namespace host

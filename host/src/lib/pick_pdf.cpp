@@ -1,10 +1,8 @@
 #include "pick_pdf.hpp"
 
-namespace host {
+#include "pdf_dialogs.hpp"
 
-shell::OpenFileRequest pdf_dialog_request() {
-  return {{shell::FileFilter{"PDF Belgesi", {"pdf"}}}};
-}
+namespace host {
 
 void pick_pdf(shell::CommandCall& call) {
   // A dialog that cannot be shown chose nothing: the command never fails.

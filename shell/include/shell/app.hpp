@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/command.hpp"
+#include "shell/dialog.hpp"
 #include "shell/embedded_file.hpp"
 #include "shell/handle.hpp"
 #include "shell/result.hpp"
@@ -36,6 +37,8 @@ class Builder {
  public:
   Builder& single_instance(SecondLaunchHandler on_second_launch);
   Builder& dialogs();
+  // The save dialog of every download.
+  Builder& save_dialog(SaveFileRequest request);
   Builder& commands(CommandHandler dispatch);
   Builder& setup(SetupHandler on_setup);
 
@@ -46,6 +49,7 @@ class Builder {
  private:
   SecondLaunchHandler on_second_launch_;
   bool dialogs_ = false;
+  SaveFileRequest save_dialog_;
   CommandHandler dispatch_;
   SetupHandler on_setup_;
 };

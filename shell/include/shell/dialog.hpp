@@ -18,4 +18,11 @@ struct OpenFileRequest {
   std::vector<FileFilter> filters;
 };
 
+// The dialog that asks where a download the engine started goes (the
+// viewer's save button, for one): the file types it offers, none for every
+// file. Its folder and the name it proposes are the shell's.
+struct SaveFileRequest {
+  std::vector<FileFilter> filters;
+};
+
 }  // namespace shell

@@ -35,7 +35,7 @@ class Backend {
   // page if it listens for its own window's events.
   virtual void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) = 0;
   // UI thread only; see Handle::open_uri.
-  virtual Result<void> open_uri(const std::string& uri) = 0;
+  virtual void open_uri(const std::string& uri, std::function<void(Result<void>)> done) = 0;
   // A worker thread only, never the UI thread; see Handle::pick_file.
   virtual Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) = 0;
 };
@@ -65,8 +65,12 @@ class Handle {
   }
 
   // Hands `uri` to the desktop's default handler for its scheme, which runs
-  // in a process of its own; returns once the handler has been started.
-  Result<void> open_uri(const std::string& uri) const { return backend_->open_uri(uri); }
+  // in a process of its own. Returns at once; `done` follows on the UI thread
+  // once the handler has been started, or with why it could not be. UI
+  // thread only.
+  void open_uri(const std::string& uri, std::function<void(Result<void>)> done) const {
+    backend_->open_uri(uri, std::move(done));
+  }
 
   // Shows the native open dialog and waits, on the calling worker thread,
   // until it closes; the UI thread goes on meanwhile. Gives the chosen file's

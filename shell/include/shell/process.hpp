@@ -13,8 +13,7 @@ std::vector<std::string> process_arguments();
 // The current directory, byte for byte; empty when it cannot be read.
 std::string working_directory();
 
-// The system's message for the error number `code`, trailing white space
-// removed, then " (os error <code>)".
+// The system's message for the error number `code`, then " (os error <code>)".
 std::string describe_os_error(int code);
 
 // `bytes` with every invalid UTF-8 sequence replaced by U+FFFD.

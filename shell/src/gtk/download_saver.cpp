@@ -1,19 +1,15 @@
 #include "download_saver.hpp"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <optional>
-
-#include <gtk/gtk.h>
 
 #include "../download_name.hpp"
 #include "../fatal.hpp"
+#include "../folder_link.hpp"
+#include "../replacement_file.hpp"
 #include "engine_viewer.hpp"
-#include "shell/process.hpp"
+#include "file_chooser.hpp"
+#include "message_dialog.hpp"
+#include "shell/path_text.hpp"
 #include "shell/test_switches.hpp"
 
 namespace shell {
@@ -21,6 +17,7 @@ namespace {
 
 struct Downloads {
   std::string failure_text;
+  SaveFileRequest dialog;
   WindowOfView window_of;
 };
 
@@ -30,8 +27,8 @@ struct Downloads {
 struct Save {
   WebKitDownload* download = nullptr;  // a reference of its own
   std::string failure_text;
-  std::string target;
-  std::string temporary;
+  std::optional<ReplacementFile> file;  // once the user has chosen where
+  std::optional<FolderLink> link;       // the way the engine names the file
   bool failed = false;
   bool finished = false;
   int holders = 2;
@@ -46,26 +43,13 @@ struct Save {
   }
 };
 
-G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-
-void tell_failure(const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
-                                             GTK_BUTTONS_OK, "%s", text.c_str());
-  g_signal_connect(dialog, "response", G_CALLBACK(gtk_window_destroy), nullptr);
-  gtk_window_present(GTK_WINDOW(dialog));
-}
-
 void on_finished(WebKitDownload*, gpointer data) {
   auto* save = static_cast<Save*>(data);
   guard_callback([&] {
     save->finished = true;
-    if (save->failed || save->temporary.empty()) return;
-    if (std::rename(save->temporary.c_str(), save->target.c_str()) != 0) {
-      const int code = errno;
-      unlink(save->temporary.c_str());
-      tell_failure(save->failure_text + describe_os_error(code));
-      return;
-    }
+    if (save->failed || !save->file) return;
+    auto placed = save->file->put_in_place();
+    if (!placed) return show_error_message(save->failure_text + placed.error().message);
     test_trace("download saved");
   });
   save->release();
@@ -75,62 +59,47 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) {
   auto* save = static_cast<Save*>(data);
   guard_callback([&] {
     save->failed = true;
-    if (!save->temporary.empty()) unlink(save->temporary.c_str());
+    save->file.reset();
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-      tell_failure(save->failure_text + error->message);
+      show_error_message(save->failure_text + error->message);
       test_trace("download failed");
     }
   });
 }
 
-// Makes the temporary file beside `target` that the bytes go to first.
-bool start_writing(Save& save, const std::string& target) {
-  save.target = target;
-  gchar* folder = g_path_get_dirname(target.c_str());
-  gchar* name = g_path_get_basename(target.c_str());
-  std::string pattern = std::string(folder) + "/." + name + ".XXXXXX";
-  g_free(folder);
-  g_free(name);
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    tell_failure(save.failure_text + describe_os_error(errno));
-    return false;
+// Makes the temporary file beside `target` and has the engine write the
+// download's bytes there.
+Result<void> start_writing(Save& save, const std::string& target) {
+  auto file = ReplacementFile::beside(target);
+  if (!file) return file.error();
+  auto reached = FolderLink::to_reach(file.value().temporary_path());
+  if (!reached) return reached.error();
+  save.file.emplace(std::move(file).value());
+  save.link.emplace(std::move(reached).value());
+  // The temporary file exists already.
+  webkit_download_set_allow_overwrite(save.download, TRUE);
+  webkit_download_set_destination(save.download, save.link->path().c_str());
+  return {};
+}
+
+// Where the user chose to save the download (its path text), if anywhere.
+void on_chosen(Save* save, const std::optional<std::string>& chosen) {
+  // A download that ended meanwhile has nothing left to write.
+  if (save->finished) return;
+  // The bytes of the name, which need not be UTF-8.
+  const std::optional<std::string> target = chosen ? path_of_text(*chosen) : std::nullopt;
+  if (target) {
+    const auto written = start_writing(*save, *target);
+    if (written) return;
+    show_error_message(save->failure_text + written.error().message);
   }
-  close(fd);
-  save.temporary = pattern;
-  return true;
+  // Cancelled, or the place cannot be written: nothing is written anywhere.
+  save->failed = true;
+  webkit_download_cancel(save->download);
+  test_trace(chosen ? "download not begun" : "download cancelled");
 }
 
-void on_chosen(GtkNativeDialog* dialog, int response, gpointer data) {
-  auto* save = static_cast<Save*>(data);
-  guard_callback([&] {
-    // A download that ended meanwhile has nothing left to write.
-    if (save->finished) return;
-    std::optional<std::string> target;
-    if (response == GTK_RESPONSE_ACCEPT) {
-      GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog));
-      // The bytes of the name, which need not be UTF-8.
-      char* path = file != nullptr ? g_file_get_path(file) : nullptr;
-      if (path != nullptr) target = path;
-      g_free(path);
-      if (file != nullptr) g_object_unref(file);
-    }
-    if (!target || !start_writing(*save, *target)) {
-      // Cancelled, or the place cannot be written: nothing is written anywhere.
-      save->failed = true;
-      webkit_download_cancel(save->download);
-      test_trace(target ? "download not begun" : "download cancelled");
-      return;
-    }
-    // The temporary file exists; the engine writes into it.
-    webkit_download_set_allow_overwrite(save->download, TRUE);
-    webkit_download_set_destination(save->download, save->temporary.c_str());
-  });
-  save->release();
-  gtk_native_dialog_destroy(dialog);
-  g_object_unref(dialog);
-}
-
+// Asks where the download goes, proposing a plain name in the Downloads folder.
 gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer data) {
   guard_callback([&] {
     const auto& policy = *static_cast<const Downloads*>(data);
@@ -142,31 +111,16 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     g_signal_connect(download, "failed", G_CALLBACK(on_failed), save);
     g_signal_connect(download, "finished", G_CALLBACK(on_finished), save);
 
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), FALSE);
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, "PDF Belgesi");
-    gtk_file_filter_add_suffix(filter, "pdf");
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
-    g_object_unref(filter);
     const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    GFile* folder = g_file_new_for_path(downloads != nullptr ? downloads : g_get_home_dir());
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder, nullptr);
-    g_object_unref(folder);
-    // The chooser takes a name to show; it writes it back in the file
-    // system's encoding.
-    gchar* shown_name = g_filename_display_name(name.c_str());
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), shown_name);
-    g_free(shown_name);
-    g_signal_connect(dialog, "response", G_CALLBACK(on_chosen), save);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    show_save_chooser(policy.dialog.filters, downloads != nullptr ? downloads : g_get_home_dir(), name,
+                      [save](std::optional<std::string> target) {
+                        on_chosen(save, target);
+                        save->release();
+                      });
   });
   // The destination follows once the user has chosen it.
   return TRUE;
 }
-
-G_GNUC_END_IGNORE_DEPRECATIONS
 
 // A download no press of the user's in its window started is refused before
 // anything is asked or written.
@@ -185,9 +139,10 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
 
 }  // namespace
 
-void save_downloads(WebKitNetworkSession* session, std::string failure_text, WindowOfView window_of) {
+void save_downloads(WebKitNetworkSession* session, std::string failure_text, SaveFileRequest dialog,
+                    WindowOfView window_of) {
   g_signal_connect_data(session, "download-started", G_CALLBACK(on_download_started),
-                        new Downloads{std::move(failure_text), std::move(window_of)},
+                        new Downloads{std::move(failure_text), std::move(dialog), std::move(window_of)},
                         [](gpointer data, GClosure*) { delete static_cast<Downloads*>(data); }, GConnectFlags{});
 }
 

@@ -5,16 +5,18 @@
 #include <webkit/webkit.h>
 
 #include "file_scheme.hpp"
+#include "shell/dialog.hpp"
 
 namespace shell {
 
 // Takes over every download the engine starts in `session` (the viewer's save
 // button, for one). Only a download that the user started with a press in
 // its window goes on; the user then chooses where it goes in the save dialog,
-// which proposes a plain file name (see proposed_download_name()) in the
-// Downloads folder. The bytes go to a temporary file beside the target and are
-// renamed into place once complete, so a failure leaves no half file and harms
-// no old one. A failure is told in a message dialog: `failure_text` and why.
-void save_downloads(WebKitNetworkSession* session, std::string failure_text, WindowOfView window_of);
+// which offers the file types of `dialog` and proposes a plain file name (see
+// proposed_download_name()) in the Downloads folder. The bytes take the
+// target's place only once complete (see ReplacementFile). A failure is told
+// in a message dialog: `failure_text` and why.
+void save_downloads(WebKitNetworkSession* session, std::string failure_text, SaveFileRequest dialog,
+                    WindowOfView window_of);
 
 }  // namespace shell

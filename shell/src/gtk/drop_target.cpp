@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "../fatal.hpp"
-#include "file_dialog.hpp"
+#include "local_path.hpp"
 
 namespace shell {
 namespace {

@@ -51,6 +51,13 @@ std::string engine_viewer_version() {
   return version;
 }
 
+bool is_engine_viewer_blob(std::string_view uri) {
+  constexpr std::string_view kBlob = "blob:";
+  if (!uri.starts_with(kBlob)) return false;
+  uri.remove_prefix(kBlob.size());
+  return uri.starts_with(kEngineViewerOrigin) && uri.substr(kEngineViewerOrigin.size()).starts_with('/');
+}
+
 bool engine_viewer_reads_by_range(std::string_view version) {
   for (std::string_view known : kRangeReadingVersions) {
     if (version == known) return true;

@@ -13,12 +13,15 @@ namespace shell {
 
 // The type of what the viewer shows.
 inline constexpr std::string_view kEngineViewerType = "application/pdf";
-// The origin of the viewer's frames, and a pattern that matches them.
+// The origin of the viewer's frames, and a pattern of user scripts' allow
+// lists that matches them.
 inline constexpr std::string_view kEngineViewerOrigin = "webkit-pdfjs-viewer://pdfjs";
 inline constexpr const char* kEngineViewerFrames = "webkit-pdfjs-viewer://*/*";
-// The copies that its save button hands to the engine as downloads are blobs
-// of that origin.
-inline constexpr std::string_view kEngineViewerBlobPrefix = "blob:webkit-pdfjs-viewer://pdfjs/";
+
+// Whether `uri` is a blob of that origin, as the copies are that its save
+// button hands to the engine as downloads.
+bool is_engine_viewer_blob(std::string_view uri);
+
 // The name it gives a download of the document it shows, which it was handed
 // as bytes and so knows by no name of its own.
 inline constexpr std::string_view kEngineViewerDocumentName = "document.pdf";

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "../byte_range.hpp"
 #include "../fatal.hpp"
 #include "../file_request.hpp"
 #include "../origin.hpp"
 #include "../stage_times.hpp"
+#include "byte_range.hpp"
 #include "engine_viewer.hpp"
 #include "file_range_stream.hpp"
 #include "scheme_response.hpp"
@@ -75,7 +75,7 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   const Config& config = *server.config;
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const RequestSource source{request_header(request, "Origin"), request_header(request, "Referer")};
-  const std::optional<std::string> range_header = request_header(request, "Range");
+  const bool asks_for_range = request_header(request, "Range").has_value();
   // The viewer reads by range, with its own origin, the file it was handed.
   const bool by_range = server.by_range.get();
   const std::string_view reader = by_range ? kEngineViewerOrigin : std::string_view();
@@ -113,11 +113,11 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (window != nullptr) window->note_document_activity();
   const std::string type = served_content_type(guessed_type(scoped.path), config.file_types);
-  if (by_range && type == kEngineViewerType && is_document_load(source, range_header.has_value())) {
+  if (by_range && type == kEngineViewerType && is_document_load(source, asks_for_range)) {
     close(fd);
     return serve_stub(request, size, readable, window != nullptr ? window->label() : "");
   }
-  const RangeRequest range = parse_range(range_header, size);
+  const RangeRequest range = requested_range(webkit_uri_scheme_request_get_http_headers(request), size);
   Headers headers = file_response_headers(readable);
   headers.emplace_back("Accept-Ranges", "bytes");
   if (range.kind == RangeKind::kUnsatisfiable) {

@@ -27,7 +27,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
     : config_(std::move(config)),
       policy_(std::move(policy)),
       handlers_(std::move(handlers)),
-      engine_(make_web_engine(config_.identifier, software_only)),
+      engine_(make_web_engine(config_.identifier, config_.language, software_only)),
       scripts_{config_.script_api ? shell_script("/api.js") : std::string_view(),
                config_.script_api ? shell_script("/bridge.js") : std::string_view(),
                config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {
@@ -35,7 +35,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return window_of_view(view); };
   register_file_scheme(engine_.context, &config_, window_of, engine_.viewer_by_range);
-  save_downloads(engine_.session, config_.save_failed_text, window_of);
+  save_downloads(engine_.session, config_.save_failed_text, handlers_.save_dialog, window_of);
 }
 
 Result<void> GtkShell::create_window(const WindowOptions& options) {
@@ -54,11 +54,14 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
       },
       [this](std::string label) { on_window_destroyed(std::move(label)); },
       [this](const std::string& uri) {
-        // Only the schemes the application names; a failure has nobody to tell.
+        // Only the schemes the application names. The click's page waits for
+        // no answer, so a handler that cannot be started is only traced.
         if (!opens_externally(uri, config_.open_externally)) return test_trace("link opens nothing: " + uri);
         const std::string handed_on = link_for_desktop(uri);
         test_trace("link handed on: " + handed_on);
-        (void)launch_default_handler(handed_on);
+        launch_default_handler(handed_on, [handed_on](Result<void> started) {
+          if (!started) test_trace("link not opened: " + handed_on + ": " + started.error().message);
+        });
       },
       [this](WebWindow& window) { on_page_died(window); },
       [this](WebWindow& window, std::string_view event, const json& payload) {
@@ -123,8 +126,8 @@ void GtkShell::emit(std::string_view event, const json& payload, std::string_vie
   }
 }
 
-Result<void> GtkShell::open_uri(const std::string& uri) {
-  return launch_default_handler(uri);
+void GtkShell::open_uri(const std::string& uri, std::function<void(Result<void>)> done) {
+  launch_default_handler(uri, std::move(done));
 }
 
 Result<std::optional<std::string>> GtkShell::pick_file(const OpenFileRequest& request) {

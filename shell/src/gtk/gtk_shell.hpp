@@ -23,6 +23,7 @@ namespace shell {
 struct ShellHandlers {
   CommandHandler commands;
   bool dialogs = false;  // whether the native dialog facility was registered
+  SaveFileRequest save_dialog;
 };
 
 // The running shell on GTK and WebKit: it owns every window, serves the
@@ -43,7 +44,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   void evaluate_script(std::string_view label, std::string script,
                        std::function<void(Result<nlohmann::json>)> done) override;
   void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) override;
-  Result<void> open_uri(const std::string& uri) override;
+  void open_uri(const std::string& uri, std::function<void(Result<void>)> done) override;
   Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) override;
 
   [[noreturn]] void run(const SetupHandler& setup);

@@ -28,7 +28,9 @@ class LaunchBackend final : public Backend {
   void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) override {
     shell_->emit(event, payload, source);
   }
-  Result<void> open_uri(const std::string& uri) override { return shell_->open_uri(uri); }
+  void open_uri(const std::string& uri, std::function<void(Result<void>)> done) override {
+    shell_->open_uri(uri, std::move(done));
+  }
   Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) override {
     return shell_->pick_file(request);
   }

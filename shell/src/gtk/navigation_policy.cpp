@@ -14,7 +14,7 @@ namespace {
 // its own inner frame without asking. Documents of about:, data:, other
 // blobs or any other scheme would be frames the application never made.
 bool may_navigate_to(std::string_view uri) {
-  return is_app_origin(uri) || uri.starts_with(kFileUrlPrefix) || uri.starts_with(kEngineViewerBlobPrefix);
+  return is_app_origin(uri) || uri.starts_with(kFileUrlPrefix) || is_engine_viewer_blob(uri);
 }
 
 // A clicked link that would leave the application's pages, or open a window.

@@ -35,13 +35,20 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   // less. A renderer the user names stays in force.
   const bool software_only = !has_gpu();
   if (software_only) g_setenv("GSK_RENDERER", "cairo", FALSE);
+  // The toolkit names every window for the program (X11's WM_CLASS,
+  // Wayland's app id) by the process's name, and docks match that name with
+  // the desktop entry, which is named for the identifier. A window given no
+  // title of its own is titled with the program's name for people.
+  g_set_prgname(start.config.identifier.c_str());
+  g_set_application_name(start.config.package.name.c_str());
   if (!gtk_init_check()) return Error{"no display could be opened"};
   mark_stage("gtk-initialised");
   follow_desktop_color_scheme();
   if (auto icon = use_application_icon(start.icon_theme, start.config.identifier); !icon) return icon.error();
 
+  ShellHandlers handlers{std::move(start.commands), start.dialogs, std::move(start.save_dialog)};
   auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), start.pages,
-                                          ShellHandlers{std::move(start.commands), start.dialogs}, software_only);
+                                          std::move(handlers), software_only);
   std::unique_ptr<ForwardingServer> forwarding;
   if (start.listening_socket) {
     forwarding = std::make_unique<ForwardingServer>(

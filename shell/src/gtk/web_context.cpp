@@ -8,7 +8,7 @@
 
 namespace shell {
 
-WebEngine make_web_engine(const std::string& identifier, bool software_only) {
+WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only) {
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
   WebEngine engine;
@@ -20,6 +20,12 @@ WebEngine make_web_engine(const std::string& identifier, bool software_only) {
   engine.context = webkit_web_context_new();
   // Local documents only: no memory is spent caching pages of the web.
   webkit_web_context_set_cache_model(engine.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Pages read their language from navigator.language, the engine's viewer
+  // its controls' too, which would otherwise follow the process's locale.
+  if (!language.empty()) {
+    const char* const languages[] = {language.c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(engine.context, languages);
+  }
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(engine.context);
   for (std::string_view scheme : {kPageScheme, kFileScheme}) {
     const std::string name(scheme);

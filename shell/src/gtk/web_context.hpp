@@ -21,7 +21,8 @@ struct WebEngine {
   std::shared_future<bool> viewer_by_range;
 };
 
+// `language`: the language tag pages are shown in (empty: the locale's).
 // `software_only`: no GPU can be reached, so pages are composited without GL.
-WebEngine make_web_engine(const std::string& identifier, bool software_only);
+WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only);
 
 }  // namespace shell
