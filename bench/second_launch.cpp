@@ -13,10 +13,17 @@
 //   later-drawn                    launch's window, titles it, and shows page 1
 //   pss-1-window, pss-5-windows,   the instance's process group, a few
 //   pss-10-windows                 seconds after its last window shows page 1
+//   fresh-one-window-pss,          a fresh instance with its one window: the
+//   fresh-one-window-drawn         PSS of it and every process it started,
+//                                  weighed once they are idle, and a later
+//                                  launch's page 1 beside it
+//   after-100-pss,                 the same instance once 100 windows more
+//   after-100-drawn                have come and gone, in rounds of 10
 // Run it on a private display (tests/support/run-in-session.sh).
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +38,7 @@
 #include "figures.hpp"
 #include "paths.hpp"
 #include "process.hpp"
+#include "process_tree.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -221,6 +229,65 @@ int main(int argc, char** argv) {
     poll_until([&] { return program_windows(display) == 0; });
   }
 
+  // One window beside a fresh instance, and again once 100 windows have come
+  // and gone; each later launch's window is closed again before the weighing.
+  std::vector<double> fresh_pss, fresh_drawn, after_pss, after_drawn;
+  const int churn_runs = std::min(runs, 3);
+  for (int run = 0; run < churn_runs; ++run) {
+    support::Process instance = launch(documents.make("churn.pdf"));
+    if (!watch(display, instance, "churn.pdf", 0, Clock::now(), false)) {
+      std::fprintf(stderr, "the instance did not start\n%s", instance.standard_error().c_str());
+      return 1;
+    }
+    int opened = 0;
+    // Opens `count` windows, each until it shows page 1, and closes them
+    // again; gives the time of the first one's page 1, or none.
+    auto come_and_go = [&](int count) -> std::optional<double> {
+      std::optional<double> first_drawn;
+      for (int i = 0; i < count; ++i) {
+        const std::string name = "churn-" + std::to_string(opened++) + ".pdf";
+        const std::string pdf = documents.make(name);
+        const auto start = Clock::now();
+        support::Process later = launch(pdf);
+        const auto timing = watch(display, later, name, 1 + static_cast<std::size_t>(i), start, true);
+        if (!timing) return std::nullopt;
+        if (!first_drawn) first_drawn = timing->drawn;
+      }
+      for (const auto& window : display.windows()) {
+        if (window.title != "churn.pdf — Vellix") display.request_close(window);
+      }
+      if (!poll_until([&] { return program_windows(display) == 1; })) return std::nullopt;
+      return first_drawn;
+    };
+    auto weigh = [&]() -> std::optional<double> {
+      const auto tree = support::weigh_tree_once_idle(instance.pid());
+      if (!tree) return std::nullopt;
+      return static_cast<double>(support::total_pss_kib(*tree)) / 1024.0;
+    };
+    // As a user's next launch does, each timed one finds the instance at rest.
+    const auto at_rest = weigh();
+    const auto first_drawn = come_and_go(1);
+    const auto fresh = weigh();
+    std::optional<double> after;
+    for (int round = 0; round < 10 && first_drawn && fresh; ++round) {
+      if (!come_and_go(10)) break;
+      if (round == 9) after = weigh();
+    }
+    const auto after_drawn_once = after ? come_and_go(1) : std::nullopt;
+    if (!at_rest || !first_drawn || !fresh || !after || !after_drawn_once) {
+      std::fprintf(stderr, "churn run %d: a window did not show page 1, or the instance was not idle\n%s", run,
+                   instance.standard_error().c_str());
+      return 1;
+    }
+    fresh_pss.push_back(*fresh);
+    fresh_drawn.push_back(*first_drawn);
+    after_pss.push_back(*after);
+    after_drawn.push_back(*after_drawn_once);
+    instance.signal(SIGKILL);
+    (void)instance.wait_for_exit(std::chrono::seconds(10));
+    poll_until([&] { return program_windows(display) == 0; });
+  }
+
   bench::print_figure("fresh-window", fresh_window);
   bench::print_figure("fresh-document", fresh_document);
   bench::print_figure("later-ended", later_ended);
@@ -231,5 +298,9 @@ int main(int argc, char** argv) {
   bench::print_figure("pss-1-window", pss[0]);
   bench::print_figure("pss-5-windows", pss[1]);
   bench::print_figure("pss-10-windows", pss[2]);
+  bench::print_figure("fresh-one-window-pss", fresh_pss);
+  bench::print_figure("fresh-one-window-drawn", fresh_drawn);
+  bench::print_figure("after-100-pss", after_pss);
+  bench::print_figure("after-100-drawn", after_drawn);
   return 0;
 }

@@ -1,6 +1,8 @@
 #!/bin/sh
 # A running instance: later launches handed over to it, beside launches that
-# start a fresh one, and its memory with 1, 5 and 10 windows, on a private display.
+# start a fresh one, its memory with 1, 5 and 10 windows, and one window of a
+# fresh instance beside one after 100 windows have come and gone, on a
+# private display.
 #   sh bench/second_launch.sh [runs]      (BUILD=folder picks the build, default build)
 set -eu
 cd "$(dirname "$0")/.."

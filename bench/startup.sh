@@ -148,7 +148,8 @@ for document in big linearized flat; do
   require "range-$document" page-1 pss last-page
   require "whole-$document" page-1 pss last-page
 done
-require instance later-ended later-drawn pss-1-window pss-5-windows pss-10-windows
+require instance later-ended later-drawn pss-1-window pss-5-windows pss-10-windows fresh-one-window-pss \
+  fresh-one-window-drawn after-100-pss after-100-drawn
 echo "$stages" | while IFS='|' read -r stage label; do
   require stages-small "stage:$stage"
   require stages-big "stage:$stage"
@@ -208,6 +209,12 @@ echo "| memory with 10 windows (MiB) | $(spread instance pss-10-windows) |"
 awk -v one="$(median instance pss-1-window)" -v ten="$(median instance pss-10-windows)" \
   'BEGIN { printf "| memory of each further window (MiB) | %.0f |\n", (ten - one) / 9 }'
 echo "| check_file of a 2 GiB sparse file (µs) | $check_us |"
+
+echo
+echo "| one window of a running Vellix instance, idle | fresh | after 100 windows came and went |"
+echo "|---|---:|---:|"
+echo "| memory of the instance and every process it started (MiB) | $(spread instance fresh-one-window-pss) | $(spread instance after-100-pss) |"
+echo "| a later launch: its page 1 shown by the instance (ms) | $(spread instance fresh-one-window-drawn) | $(spread instance after-100-drawn) |"
 
 echo
 echo "| stage of a cold start (ms since the process started) | small PDF | big PDF |"

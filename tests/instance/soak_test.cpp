@@ -1,38 +1,36 @@
-// Many windows opened by later launches and closed again, in rounds: every
-// launch ends with status 0 and its window appears under a label of its own,
-// afterwards the running instance holds about what it held after the first
-// round, and it ends with status 0 once its last window closes.
+// Many documents opened by later launches and closed again, in rounds, with
+// the instance's first window open throughout: every launch ends with status
+// 0 and its window shows its page 1, afterwards the instance's own process
+// holds about what it held after the first round, and it ends with status 0
+// once its last window closes. The instance and every process it started
+// (the engine's web and network processes, the sandbox's helpers) are weighed
+// once idle, fresh and after each round, and each one's share is printed.
 //   VELLIX_SOAK_ROUNDS and VELLIX_SOAK_WINDOWS set a longer run (10 x 10).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "paths.hpp"
 #include "process.hpp"
+#include "process_tree.hpp"
 #include "x11.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 int setting(const char* name, int fallback) {
   const char* value = std::getenv(name);
   return value != nullptr ? std::atoi(value) : fallback;
-}
-
-long resident_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-  }
-  return -1;
 }
 
 // The instance's open descriptors, less the files the engine opens once, some
@@ -50,56 +48,137 @@ int descriptors(pid_t pid) {
   return count;
 }
 
-TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
-  const int rounds = setting("VELLIX_SOAK_ROUNDS", 3);
-  const int per_round = setting("VELLIX_SOAK_WINDOWS", 4);
-  support::TempDir dir;
-  const std::string pdf = support::make_sample_pdf(dir, "a.pdf");
-  support::Display display;
-  support::Process instance({{support::vellix_binary(), pdf}, {}, {}});
-  ASSERT_TRUE(support::wait_until([&] { return display.windows_titled("a.pdf — Vellix").size() == 1; }));
+bool shows_page_1(support::Display& display, const std::string& title) {
+  const auto windows = display.windows_titled(title);
+  return windows.size() == 1 && display.capture(windows.front()).count(support::kSampleColour) > 20000;
+}
 
-  long first_round_kib = 0;
-  int first_round_descriptors = 0;
-  for (int round = 0; round < rounds; ++round) {
-    SCOPED_TRACE(round);
-    for (int i = 0; i < per_round; ++i) {
-      support::Process later({{support::vellix_binary()}, {}, {}});
-      EXPECT_EQ(later.wait_for_exit(30s), 0) << later.standard_error();
-    }
-    std::vector<support::WindowInfo> opened;
-    ASSERT_TRUE(support::wait_until(
-        [&] { return (opened = display.windows_titled("Vellix")).size() == static_cast<std::size_t>(per_round); }, 60s));
-    for (const support::WindowInfo& window : opened) display.request_close(window);
-    ASSERT_TRUE(support::wait_until([&] { return display.windows_titled("Vellix").empty(); }, 30s));
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(instance.running());
-    if (round == 0) {
-      first_round_kib = resident_kib(instance.pid());
-      first_round_descriptors = descriptors(instance.pid());
-    }
+// The program's windows, with how much of the sample's colour each shows.
+std::string seen(support::Display& display) {
+  std::string text;
+  for (const support::WindowInfo& window : display.windows()) {
+    text += window.title + " at " + std::to_string(window.x) + "," + std::to_string(window.y) + ": " +
+            std::to_string(display.capture(window).count(support::kSampleColour)) + " pixels of page 1's colour\n";
   }
-  const long kib = resident_kib(instance.pid());
-  const int open = descriptors(instance.pid());
-  std::printf("instance after round 1: %ld KiB, %d descriptors; after round %d: %ld KiB, %d descriptors\n",
-              first_round_kib, first_round_descriptors, rounds, kib, open);
-  // Windows leave nothing of theirs behind: no descriptor, and no memory
-  // beyond what the allocator and the engine's caches keep.
-  EXPECT_LE(open, first_round_descriptors + 2);
-#ifndef __SANITIZE_ADDRESS__
-  // AddressSanitizer holds freed memory back, up to 256 MB of it, to catch a
-  // late use, so there the size tells nothing; its leak check at the
-  // instance's end stands in.
-  EXPECT_LT(kib, first_round_kib + 64 * 1024);
-#endif
-  ASSERT_EQ(display.windows_titled("a.pdf — Vellix").size(), 1u);
+  return text;
+}
+
+struct Weighing {
+  std::vector<support::ProcessShare> tree;
+  int descriptors = 0;
+};
+
+struct SoakResult {
+  pid_t instance = 0;
+  Weighing fresh;                // the instance's one window, before any round
+  std::vector<Weighing> rounds;  // after each round, its windows closed again
+};
+
+// Starts `binary` with `env` on one document, then opens `per_round`
+// documents by later launches, one after another, each until it shows its
+// page 1, and closes them again, `rounds` times; weighs the instance's tree
+// once it is idle, before the first round and after each.
+void soak(const std::string& binary, const std::vector<std::pair<std::string, std::string>>& env, int rounds,
+          int per_round, SoakResult& result) {
+  support::TempDir dir;
+  const std::string first = support::make_sample_pdf(dir, "a.pdf");
+  std::ifstream in(first, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  support::Display display;
+  support::Process instance({{binary, first}, env, {}});
+  result.instance = instance.pid();
+  ASSERT_TRUE(support::wait_until([&] { return shows_page_1(display, "a.pdf — Vellix"); }, 60s))
+      << instance.standard_error();
+
+  auto weigh = [&](const char* when) {
+    const auto tree = support::weigh_tree_once_idle(instance.pid());
+    EXPECT_TRUE(tree.has_value()) << "the instance was not idle " << when;
+    Weighing weighing{tree.value_or(support::weigh_tree(instance.pid())), descriptors(instance.pid())};
+    std::printf("%s:\n%s", when, support::describe(weighing.tree).c_str());
+    std::fflush(stdout);
+    return weighing;
+  };
+  result.fresh = weigh("fresh, one window");
+
+  for (int round = 1; round <= rounds; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<double> page_1_ms;
+    for (int i = 0; i < per_round; ++i) {
+      const std::string name = "r" + std::to_string(round) + "-" + std::to_string(i) + ".pdf";
+      const std::string pdf = dir.write(name, bytes);
+      const auto start = Clock::now();
+      support::Process later({{binary, pdf}, env, {}});
+      EXPECT_EQ(later.wait_for_exit(30s), 0) << later.standard_error();
+      // The newest window is mapped above the others, so all of it shows.
+      ASSERT_TRUE(support::wait_until([&] { return shows_page_1(display, name + " — Vellix"); }, 60s))
+          << name << "\n" << seen(display) << instance.standard_error();
+      page_1_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    for (const support::WindowInfo& window : display.windows()) {
+      if (window.title != "a.pdf — Vellix") display.request_close(window);
+    }
+    ASSERT_TRUE(support::wait_until([&] { return display.windows().size() == 1; }, 30s));
+    ASSERT_TRUE(instance.running());
+    std::sort(page_1_ms.begin(), page_1_ms.end());
+    const std::string when = "after round " + std::to_string(round) + " (its page 1 in " +
+                             std::to_string(static_cast<int>(page_1_ms[page_1_ms.size() / 2])) + " ms, median)";
+    result.rounds.push_back(weigh(when.c_str()));
+  }
 
   // The instance refuses a window whose label repeats one in use, and says
   // so; that it said nothing, and that every round's windows all appeared,
   // shows that each window had a label of its own.
   EXPECT_EQ(instance.standard_error().find("Pencere açılamadı"), std::string::npos) << instance.standard_error();
+  ASSERT_EQ(display.windows_titled("a.pdf — Vellix").size(), 1u);
   display.request_close(display.windows_titled("a.pdf — Vellix").front());
   EXPECT_EQ(instance.wait_for_exit(30s), 0) << instance.standard_error();
+}
+
+double growth(long from, long to) {
+  return static_cast<double>(to) / static_cast<double>(from) - 1.0;
+}
+
+const support::ProcessShare* instance_share(const Weighing& weighing, pid_t instance) {
+  for (const support::ProcessShare& process : weighing.tree) {
+    if (process.pid == instance) return &process;
+  }
+  return nullptr;
+}
+
+TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
+  const int rounds = setting("VELLIX_SOAK_ROUNDS", 3);
+  const int per_round = setting("VELLIX_SOAK_WINDOWS", 4);
+  SoakResult result;
+  ASSERT_NO_FATAL_FAILURE(soak(support::vellix_binary(), {}, rounds, per_round, result));
+  ASSERT_EQ(result.rounds.size(), static_cast<std::size_t>(rounds));
+  const Weighing& first = result.rounds.front();
+  const Weighing& last = result.rounds.back();
+  const long fresh_own = support::total_own_kib(result.fresh.tree);
+  const long first_own = support::total_own_kib(first.tree);
+  const long last_own = support::total_own_kib(last.tree);
+  std::printf(
+      "the tree's own memory: %ld KiB fresh; %ld KiB after round 1, %+.1f %% of fresh; %ld KiB after round %d, "
+      "%+.1f %% of round 1\n",
+      fresh_own, first_own, 100 * growth(fresh_own, first_own), last_own, rounds, 100 * growth(first_own, last_own));
+  // Windows leave nothing of theirs behind in the instance's own process: no
+  // descriptor, and no memory beyond what the allocator keeps. What the
+  // engine's web process keeps is printed above, not bounded: nothing the
+  // shell can ask of the engine gives it back (see README, Reliability).
+  EXPECT_LE(last.descriptors, first.descriptors + 2);
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer holds freed memory back, up to 256 MB of it, to catch a
+  // late use, so there the size tells nothing; its leak check at the
+  // instance's end stands in.
+  const support::ProcessShare* first_instance = instance_share(first, result.instance);
+  ASSERT_NE(first_instance, nullptr);
+  for (const Weighing& weighing : result.rounds) {
+    const support::ProcessShare* now = instance_share(weighing, result.instance);
+    ASSERT_NE(now, nullptr);
+    // Its own memory moves by several MiB from weighing to weighing: 35 to
+    // 47 MiB over 10 rounds of 10.
+    EXPECT_LT(now->own_kib, first_instance->own_kib + 16 * 1024) << "after round " << &weighing - &first + 1;
+  }
+#endif
 }
 
 }  // namespace

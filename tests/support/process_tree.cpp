@@ -1,65 +1,184 @@
 #include "process_tree.hpp"
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <optional>
-#include <string>
+#include <map>
+#include <sstream>
+#include <thread>
 
 namespace support {
 namespace {
 
-struct ProcessEntry {
-  std::string command;
-  char state = 0;
-  int parent = 0;
+struct Entry {
+  ProcessShare share;
+  char state = 0;  // 'Z' for a process that has ended and waits to be reaped
 };
 
-std::optional<ProcessEntry> read_process(int pid) {
+// pid, parent, name, state and processor time from /proc/<pid>/stat; none
+// for a process that has gone.
+std::optional<Entry> read_stat(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  std::getline(stat, line);
+  if (!std::getline(stat, line)) return std::nullopt;
+  // The name is in brackets and may hold spaces or brackets itself.
   const std::size_t open = line.find('(');
   const std::size_t close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
-  ProcessEntry entry;
-  entry.command = line.substr(open + 1, close - open - 1);
-  if (std::sscanf(line.c_str() + close + 1, " %c %d", &entry.state, &entry.parent) != 2) return std::nullopt;
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  Entry entry;
+  entry.share.pid = pid;
+  entry.share.name = line.substr(open + 1, close - open - 1);
+  std::istringstream fields(line.substr(close + 2));
+  // Fields 3 to 15 of proc(5): state, ppid, ..., utime (14), stime (15).
+  long skipped = 0;
+  long user = 0;
+  long system = 0;
+  fields >> entry.state >> entry.share.parent;
+  for (int field = 5; field <= 13; ++field) fields >> skipped;
+  fields >> user >> system;
+  if (!fields) return std::nullopt;
+  entry.share.cpu_ticks = user + system;
   return entry;
 }
 
-bool descends_from(int pid, pid_t root) {
-  for (int ancestor = pid; ancestor > 1;) {
-    const auto entry = read_process(ancestor);
-    if (!entry) return false;
-    if (entry->parent == root) return true;
-    ancestor = entry->parent;
+// Pss, and Pss_Anon with Pss_Shmem, from /proc/<pid>/smaps_rollup; false
+// for a process that has gone.
+bool read_pss(ProcessShare& share) {
+  std::ifstream rollup("/proc/" + std::to_string(share.pid) + "/smaps_rollup");
+  bool read = false;
+  share.own_kib = 0;
+  for (std::string row; std::getline(rollup, row);) {
+    const std::size_t colon = row.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string field = row.substr(0, colon);
+    const long kib = std::atol(row.c_str() + colon + 1);
+    if (field == "Pss") {
+      share.pss_kib = kib;
+      read = true;
+    } else if (field == "Pss_Anon" || field == "Pss_Shmem") {
+      share.own_kib += kib;
+    }
   }
-  return false;
+  return read;
+}
+
+std::vector<Entry> all_processes() {
+  std::vector<Entry> processes;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return processes;
+  while (dirent* entry = readdir(proc)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (auto entry = read_stat(static_cast<pid_t>(std::stol(name)))) processes.push_back(std::move(*entry));
+  }
+  closedir(proc);
+  return processes;
+}
+
+// `root`, first, and every process below it, as /proc lists them at one
+// moment; none if `root` is gone.
+std::vector<Entry> tree_of(pid_t root) {
+  const std::vector<Entry> processes = all_processes();
+  std::multimap<pid_t, const Entry*> children;
+  const Entry* top = nullptr;
+  for (const Entry& process : processes) {
+    children.emplace(process.share.parent, &process);
+    if (process.share.pid == root) top = &process;
+  }
+  std::vector<Entry> tree;
+  if (top == nullptr) return tree;
+  std::vector<const Entry*> pending{top};
+  while (!pending.empty()) {
+    const Entry* next = pending.back();
+    pending.pop_back();
+    tree.push_back(*next);
+    auto [begin, end] = children.equal_range(next->share.pid);
+    for (auto it = begin; it != end; ++it) pending.push_back(it->second);
+  }
+  return tree;
 }
 
 }  // namespace
 
 std::vector<pid_t> descendants_named(pid_t root, std::string_view name) {
   std::vector<pid_t> found;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return found;
-  while (dirent* item = readdir(proc)) {
-    const std::string number = item->d_name;
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
-    const int pid = std::stoi(number);
-    const auto entry = read_process(pid);
-    if (!entry || entry->state == 'Z' || !entry->command.starts_with(name)) continue;
-    if (descends_from(pid, root)) found.push_back(pid);
+  for (const Entry& entry : tree_of(root)) {
+    if (entry.share.pid == root || entry.state == 'Z' || !entry.share.name.starts_with(name)) continue;
+    found.push_back(entry.share.pid);
   }
-  closedir(proc);
   return found;
 }
 
 std::vector<pid_t> web_processes_of(pid_t root) {
   // The kernel keeps 15 letters of a command's name.
   return descendants_named(root, "WebKitWebProces");
+}
+
+std::vector<ProcessShare> weigh_tree(pid_t root) {
+  std::vector<ProcessShare> tree;
+  for (Entry& entry : tree_of(root)) {
+    // Gone since /proc was listed: nothing of it is left to weigh.
+    if (read_pss(entry.share)) tree.push_back(std::move(entry.share));
+  }
+  std::sort(tree.begin(), tree.end(), [](const ProcessShare& a, const ProcessShare& b) { return a.pid < b.pid; });
+  return tree;
+}
+
+long total_pss_kib(const std::vector<ProcessShare>& tree) {
+  long sum = 0;
+  for (const ProcessShare& process : tree) sum += process.pss_kib;
+  return sum;
+}
+
+long total_own_kib(const std::vector<ProcessShare>& tree) {
+  long sum = 0;
+  for (const ProcessShare& process : tree) sum += process.own_kib;
+  return sum;
+}
+
+std::string describe(const std::vector<ProcessShare>& tree) {
+  std::string text;
+  char line[200];
+  auto add = [&](const std::string& name, long pss, long own) {
+    std::snprintf(line, sizeof line, "  %-24s %8ld KiB, %8ld KiB of it its own, %8ld KiB of files\n", name.c_str(), pss,
+                  own, pss - own);
+    text += line;
+  };
+  for (const ProcessShare& process : tree) {
+    add(process.name + " (" + std::to_string(process.pid) + ")", process.pss_kib, process.own_kib);
+  }
+  add("all", total_pss_kib(tree), total_own_kib(tree));
+  return text;
+}
+
+std::optional<std::vector<ProcessShare>> weigh_tree_once_idle(pid_t root, std::chrono::milliseconds timeout) {
+  constexpr int kQuietWeighings = 3;
+  const long ticks_per_second = sysconf(_SC_CLK_TCK);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::vector<ProcessShare> previous = weigh_tree(root);
+  int quiet = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<ProcessShare> current = weigh_tree(root);
+    if (current.empty()) return std::nullopt;
+    bool same_processes = current.size() == previous.size();
+    long ticks = 0;
+    for (std::size_t i = 0; same_processes && i < current.size(); ++i) {
+      same_processes = current[i].pid == previous[i].pid;
+      ticks += current[i].cpu_ticks - previous[i].cpu_ticks;
+    }
+    const long moved = std::labs(total_own_kib(current) - total_own_kib(previous));
+    const long allowed = std::max(1024L, total_own_kib(previous) / 100);
+    const bool still = same_processes && ticks * 50 <= ticks_per_second && moved <= allowed;
+    quiet = still ? quiet + 1 : 0;
+    previous = std::move(current);
+    if (quiet == kQuietWeighings) return previous;
+  }
+  return std::nullopt;
 }
 
 }  // namespace support
