@@ -1,11 +1,13 @@
 // Many documents opened by later launches and closed again, in rounds, with
 // the instance's first window open throughout: every launch ends with status
-// 0 and its window shows its page 1, afterwards the instance's own process
-// holds about what it held after the first round, and it ends with status 0
-// once its last window closes. The instance and every process it started
-// (the engine's web and network processes, the sandbox's helpers) are weighed
-// once idle, fresh and after each round, and each one's share is printed.
-//   VELLIX_SOAK_ROUNDS and VELLIX_SOAK_WINDOWS set a longer run (10 x 10).
+// 0 and its window shows its page 1; the instance's own process holds about
+// what it held after the first round, and so does the instance's whole tree
+// (the engine's web and network processes, the sandbox's helpers) once the
+// engine's first web process has taken its share of windows; the instance
+// ends with status 0 once its last window closes. The tree is weighed once
+// idle, fresh and after each round, and each process's share is printed.
+//   VELLIX_SOAK_ROUNDS and VELLIX_SOAK_WINDOWS set a longer run (10 x 10),
+//   which also runs the control: every window in one process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,25 +148,43 @@ const support::ProcessShare* instance_share(const Weighing& weighing, pid_t inst
   return nullptr;
 }
 
+// The engine's web process keeps some of what each window used; the shell
+// lets a process take only so many windows, and the process ends, with what
+// it kept, once its last window has gone (ProcessTurns in the shell). The
+// instance's first window stays open throughout, and with it the first
+// process, which is full once that many windows have been made in it. From
+// the round in which it is full on, the tree keeps its size.
+constexpr int kWindowsPerProcess = 10;
+
+// The first round after which the first process is full: the round whose
+// windows, with the first window, add up to a process's share.
+int first_full_round(int per_round) {
+  return (kWindowsPerProcess - 1 + per_round - 1) / per_round;
+}
+
+// How much the tree's own memory grew from the round in which the first
+// process was full to the last; none when that round is the last.
+std::optional<double> steady_growth(const SoakResult& result, int per_round) {
+  const int from = first_full_round(per_round);
+  if (from >= static_cast<int>(result.rounds.size())) return std::nullopt;
+  const long then = support::total_own_kib(result.rounds[static_cast<std::size_t>(from - 1)].tree);
+  const long last = support::total_own_kib(result.rounds.back().tree);
+  const double grown = growth(then, last);
+  std::printf("the tree's own memory: %ld KiB after round %d, %ld KiB after round %zu: %+.1f %%\n", then, from, last,
+              result.rounds.size(), 100 * grown);
+  return grown;
+}
+
 TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
   const int rounds = setting("VELLIX_SOAK_ROUNDS", 3);
-  const int per_round = setting("VELLIX_SOAK_WINDOWS", 4);
+  const int per_round = setting("VELLIX_SOAK_WINDOWS", 5);
   SoakResult result;
   ASSERT_NO_FATAL_FAILURE(soak(support::vellix_binary(), {}, rounds, per_round, result));
   ASSERT_EQ(result.rounds.size(), static_cast<std::size_t>(rounds));
   const Weighing& first = result.rounds.front();
   const Weighing& last = result.rounds.back();
-  const long fresh_own = support::total_own_kib(result.fresh.tree);
-  const long first_own = support::total_own_kib(first.tree);
-  const long last_own = support::total_own_kib(last.tree);
-  std::printf(
-      "the tree's own memory: %ld KiB fresh; %ld KiB after round 1, %+.1f %% of fresh; %ld KiB after round %d, "
-      "%+.1f %% of round 1\n",
-      fresh_own, first_own, 100 * growth(fresh_own, first_own), last_own, rounds, 100 * growth(first_own, last_own));
   // Windows leave nothing of theirs behind in the instance's own process: no
-  // descriptor, and no memory beyond what the allocator keeps. What the
-  // engine's web process keeps is printed above, not bounded: nothing the
-  // shell can ask of the engine gives it back (see README, Reliability).
+  // descriptor, and no memory beyond what the allocator keeps.
   EXPECT_LE(last.descriptors, first.descriptors + 2);
 #ifndef __SANITIZE_ADDRESS__
   // AddressSanitizer holds freed memory back, up to 256 MB of it, to catch a
@@ -178,7 +199,27 @@ TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
     // 47 MiB over 10 rounds of 10.
     EXPECT_LT(now->own_kib, first_instance->own_kib + 16 * 1024) << "after round " << &weighing - &first + 1;
   }
+  // The whole tree, the engine's processes included.
+  const auto grown = steady_growth(result, per_round);
+  ASSERT_TRUE(grown.has_value()) << "too few rounds to see the first process full";
+  EXPECT_LT(*grown, 0.15);
 #endif
+}
+
+// The control: with every window in the one first process, as the shell had
+// it before, the tree grows by what each window left behind. The growth is
+// plain only over the long form (10 rounds of 10: +300 %, measured), so the
+// control runs only where VELLIX_SOAK_ROUNDS asks for a long run.
+TEST(Soak, InOneProcessForEveryWindowTheTreeGrows) {
+  if (std::getenv("VELLIX_SOAK_ROUNDS") == nullptr) GTEST_SKIP() << "the control runs with the long form only";
+  const int rounds = setting("VELLIX_SOAK_ROUNDS", 10);
+  const int per_round = setting("VELLIX_SOAK_WINDOWS", 10);
+  SoakResult result;
+  ASSERT_NO_FATAL_FAILURE(
+      soak(support::switched_vellix_binary(), {{"VELLIX_TEST_SWITCHES", "one-web-process"}}, rounds, per_round, result));
+  const auto grown = steady_growth(result, per_round);
+  ASSERT_TRUE(grown.has_value());
+  EXPECT_GT(*grown, 0.15);
 }
 
 }  // namespace

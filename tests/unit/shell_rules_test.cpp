@@ -23,6 +23,7 @@
 #include "glob.hpp"
 #include "origin.hpp"
 #include "paths.hpp"
+#include "process_turns.hpp"
 #include "rendering.hpp"
 #include "shell/path_text.hpp"
 
@@ -517,6 +518,27 @@ TEST(CrashRecovery, BlamesTheWindowsBusyWithTheirDocumentsOnly) {
     EXPECT_FALSE(showing.busy(start + Recovery::kBusyFor + i * 1s));
     EXPECT_EQ(showing.on_crash(start + Recovery::kBusyFor + i * 1s), Action::kReload) << i;
   }
+}
+
+// A web process takes ten windows in its life, then the next window starts
+// a process of its own; so does a window whose process has no window left.
+TEST(ProcessTurns, AProcessTakesTenWindowsAndNoneAfterItsLast) {
+  shell::ProcessTurns turns;
+  std::vector<int> joined;
+  for (int window = 0; window < 21; ++window) {
+    const bool starts = turns.starts_process(window > 0);
+    EXPECT_EQ(starts, window % 10 == 0) << window;
+    joined.push_back(turns.current());
+  }
+  EXPECT_EQ(joined.front(), 1);
+  EXPECT_EQ(joined[9], 1);
+  EXPECT_EQ(joined[10], 2);
+  EXPECT_EQ(joined[20], 3);
+  // Its windows all closed, the current process ends: the next starts anew.
+  EXPECT_TRUE(turns.starts_process(false));
+  EXPECT_EQ(turns.current(), 4);
+  EXPECT_FALSE(turns.starts_process(true));
+  EXPECT_EQ(turns.current(), 4);
 }
 
 // Only a render node counts: a card node alone is what a display server

@@ -70,11 +70,21 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
         emit(event, payload, window.label());
       },
   };
-  // Every page is of the one application origin, so all windows share one
-  // web process: a further window costs a page, not a process.
-  WebKitWebView* related = windows_.empty() ? nullptr : windows_.begin()->second->view();
+  // Every page is of the one application origin, so windows share a web
+  // process: a further window costs a page, not a process. A process takes
+  // only so many windows in its life (see ProcessTurns).
+  WebKitWebView* related = nullptr;
+  for (const auto& [label, open] : windows_) {
+    if (open->process_turn == process_turns_.current()) related = open->view();
+  }
+  if (test_switch("one-web-process")) {
+    related = windows_.empty() ? nullptr : windows_.begin()->second->view();
+  } else if (process_turns_.starts_process(related != nullptr)) {
+    related = nullptr;
+  }
   auto window = std::make_unique<WebWindow>(engine_, related, options, scripts_, std::move(hooks));
   WebWindow& created = *window;
+  created.process_turn = process_turns_.current();
   windows_.emplace(options.label, std::move(window));
   created.present(activation_token);
   test_trace("window opened " + options.label);

@@ -12,6 +12,7 @@
 
 #include "../access_policy.hpp"
 #include "../config.hpp"
+#include "../process_turns.hpp"
 #include "page_scheme.hpp"
 #include "shell/app.hpp"
 #include "shell/handle.hpp"
@@ -78,6 +79,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   PageScripts scripts_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::deque<std::string> held_reloads_;  // labels, in the order their pages died
+  ProcessTurns process_turns_;
   GMainLoop* loop_ = nullptr;
   int kept_running_ = 0;  // tokens of keep_running() alive; UI thread only
   std::atomic<bool> ended_ = false;

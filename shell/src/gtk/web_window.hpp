@@ -85,6 +85,9 @@ class WebWindow {
   // download.
   UserActivation activation;
 
+  // The engine web process the window joined when it was made (ProcessTurns).
+  int process_turn = 0;
+
   // The one local file the window's page was given the URL of, which the
   // file scheme serves it: the file it shows.
   std::optional<FileGrant> granted_file;

@@ -1,0 +1,15 @@
+#include "process_turns.hpp"
+
+namespace shell {
+
+bool ProcessTurns::starts_process(bool current_has_a_window) {
+  const bool starts = !current_has_a_window || windows_ >= kWindowsPerProcess;
+  if (starts) {
+    ++current_;
+    windows_ = 0;
+  }
+  ++windows_;
+  return starts;
+}
+
+}  // namespace shell
