@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -207,19 +208,32 @@ TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
 }
 
 // The control: with every window in the one first process, as the shell had
-// it before, the tree grows by what each window left behind. The growth is
-// plain only over the long form (10 rounds of 10: +300 %, measured), so the
-// control runs only where VELLIX_SOAK_ROUNDS asks for a long run.
+// it before, the tree grows by what each window left behind. The engine
+// collects now and then, which moves a single weighing by as much as the
+// growth (152 to 378 MiB from one round to the next, measured), so the
+// control compares the lowest weighing of the later rounds with the lowest
+// of the earlier ones: what stays even after a collection. The growth is
+// plain only over the long form (10 rounds of 10), so the control runs only
+// where VELLIX_SOAK_ROUNDS asks for a long run.
 TEST(Soak, InOneProcessForEveryWindowTheTreeGrows) {
   if (std::getenv("VELLIX_SOAK_ROUNDS") == nullptr) GTEST_SKIP() << "the control runs with the long form only";
   const int rounds = setting("VELLIX_SOAK_ROUNDS", 10);
   const int per_round = setting("VELLIX_SOAK_WINDOWS", 10);
+  ASSERT_GE(rounds, 4);
   SoakResult result;
   ASSERT_NO_FATAL_FAILURE(
       soak(support::switched_vellix_binary(), {{"VELLIX_TEST_SWITCHES", "one-web-process"}}, rounds, per_round, result));
-  const auto grown = steady_growth(result, per_round);
-  ASSERT_TRUE(grown.has_value());
-  EXPECT_GT(*grown, 0.15);
+  auto lowest = [&](std::size_t from, std::size_t to) {
+    long low = std::numeric_limits<long>::max();
+    for (std::size_t round = from; round < to; ++round) low = std::min(low, support::total_own_kib(result.rounds[round].tree));
+    return low;
+  };
+  const std::size_t half = result.rounds.size() / 2;
+  const long earlier = lowest(0, half);
+  const long later = lowest(half, result.rounds.size());
+  std::printf("the tree's own memory at its lowest: %ld KiB in rounds 1 to %zu, %ld KiB in rounds %zu to %zu: %+.1f %%\n",
+              earlier, half, later, half + 1, result.rounds.size(), 100 * growth(earlier, later));
+  EXPECT_GT(growth(earlier, later), 0.15);
 }
 
 }  // namespace
