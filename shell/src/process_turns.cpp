@@ -9,6 +9,7 @@ bool ProcessTurns::starts_process(bool current_has_a_window) {
     windows_ = 0;
   }
   ++windows_;
+  if (windows_ == kWindowsPerProcess) filled_ = true;
   return starts;
 }
 

@@ -9,7 +9,8 @@ namespace shell {
 // end. So a process takes at most kWindowsPerProcess windows in its life: the
 // next window starts a process of its own, and the old one ends, with all it
 // kept, once its last window has closed. A window whose process has no other
-// window left starts a new one too.
+// window left starts a new one too. So that such a window's page 1 waits for
+// no process to start, the shell keeps one ready once a process has filled.
 class ProcessTurns {
  public:
   static constexpr int kWindowsPerProcess = 10;
@@ -20,10 +21,14 @@ class ProcessTurns {
   bool starts_process(bool current_has_a_window);
   // The current process's number, counting from 1.
   int current() const { return current_; }
+  // Whether a process has taken its share: from then on a new window may
+  // start a process at any time, and one is kept ready for it.
+  bool one_has_filled() const { return filled_; }
 
  private:
   int current_ = 0;
   int windows_ = 0;  // made in the current process
+  bool filled_ = false;
 };
 
 }  // namespace shell

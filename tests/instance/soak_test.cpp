@@ -185,8 +185,11 @@ TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
   const Weighing& first = result.rounds.front();
   const Weighing& last = result.rounds.back();
   // Windows leave nothing of theirs behind in the instance's own process: no
-  // descriptor, and no memory beyond what the allocator keeps.
-  EXPECT_LE(last.descriptors, first.descriptors + 2);
+  // descriptor, and no memory beyond what the allocator keeps. From the round
+  // in which the first process is full, the shell also keeps a process ready,
+  // with its connection to the instance.
+  const std::size_t full = static_cast<std::size_t>(std::min(first_full_round(per_round), rounds)) - 1;
+  EXPECT_LE(last.descriptors, result.rounds[full].descriptors + 2);
 #ifndef __SANITIZE_ADDRESS__
   // AddressSanitizer holds freed memory back, up to 256 MB of it, to catch a
   // late use, so there the size tells nothing; its leak check at the

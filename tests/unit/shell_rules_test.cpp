@@ -526,6 +526,7 @@ TEST(ProcessTurns, AProcessTakesTenWindowsAndNoneAfterItsLast) {
   shell::ProcessTurns turns;
   std::vector<int> joined;
   for (int window = 0; window < 21; ++window) {
+    EXPECT_EQ(turns.one_has_filled(), window >= 10) << window;
     const bool starts = turns.starts_process(window > 0);
     EXPECT_EQ(starts, window % 10 == 0) << window;
     joined.push_back(turns.current());

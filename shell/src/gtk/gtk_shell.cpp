@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "../external_link.hpp"
 #include "../fatal.hpp"
@@ -77,14 +78,19 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
   for (const auto& [label, open] : windows_) {
     if (open->process_turn == process_turns_.current()) related = open->view();
   }
+  WebKitWebView* spare = nullptr;
   if (test_switch("one-web-process")) {
     related = windows_.empty() ? nullptr : windows_.begin()->second->view();
   } else if (process_turns_.starts_process(related != nullptr)) {
-    related = nullptr;
+    spare = std::exchange(spare_, nullptr);
+    related = spare;
   }
   auto window = std::make_unique<WebWindow>(engine_, related, options, scripts_, std::move(hooks));
   WebWindow& created = *window;
   created.process_turn = process_turns_.current();
+  // The window's page has its process now; the spare's own page goes.
+  if (spare != nullptr) g_object_unref(spare);
+  if (spare_ == nullptr && process_turns_.one_has_filled()) prepare_spare();
   windows_.emplace(options.label, std::move(window));
   created.present(activation_token);
   test_trace("window opened " + options.label);
@@ -207,6 +213,24 @@ void GtkShell::close_window_soon(std::string label) {
       if (WebWindow* window = self->find_window(label)) gtk_window_close(window->window());
     });
   });
+}
+
+void GtkShell::prepare_spare() {
+  spare_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine_.context,
+                                                          "network-session", engine_.session, "settings",
+                                                          engine_.settings, nullptr)));
+  // A process that dies before it is needed is no spare; the next window
+  // that starts a process starts its own, and a new spare follows.
+  g_signal_connect(spare_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
+                     auto* self = static_cast<GtkShell*>(data);
+                     if (self->spare_ != view) return;
+                     self->spare_ = nullptr;
+                     g_object_unref(view);
+                   }),
+                   this);
+  // Loading nothing is what starts its process.
+  webkit_web_view_load_uri(spare_, "about:blank");
 }
 
 void GtkShell::on_page_died(WebWindow& window) {

@@ -66,6 +66,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   void on_message(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply);
   void on_window_destroyed(std::string label);
   void on_page_died(WebWindow& window);
+  void prepare_spare();
   // Reloads the first window held back after a crash once no other window
   // is busy with its document; runs while any is held.
   static gboolean release_held_reload(gpointer self);
@@ -80,6 +81,9 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::deque<std::string> held_reloads_;  // labels, in the order their pages died
   ProcessTurns process_turns_;
+  // A web process kept ready for the next window that starts one: a view of
+  // nothing, in no window (see ProcessTurns).
+  WebKitWebView* spare_ = nullptr;
   GMainLoop* loop_ = nullptr;
   int kept_running_ = 0;  // tokens of keep_running() alive; UI thread only
   std::atomic<bool> ended_ = false;
