@@ -101,6 +101,11 @@ for document in small big; do
   measure "evince-$document" "$runs" "$document.pdf" /usr/bin/evince "$pdf"
   measure "stages-$document" --stages "$runs" "$document.pdf" ./build-stages/vellix "$pdf"
 done
+# Without a GPU the program keeps GTK from loading the system's GL driver;
+# a renderer named in the environment keeps GTK as it is, driver included.
+note "timing stages-gl-small ($runs runs)"
+GSK_RENDERER=cairo session ./build/bench/bench_first_page --stages "$runs" small.pdf ./build-stages/vellix "$small" \
+  > "$work/stages-gl-small" || fail "timing stages-gl-small failed"
 # The big documents read by range, as the program does, and whole, as the
 # engine reads them itself: the tests' own build of the program with its
 # switch that takes the viewer for one of another version.
@@ -154,6 +159,7 @@ echo "$stages" | while IFS='|' read -r stage label; do
   require stages-small "stage:$stage"
   require stages-big "stage:$stage"
 done
+require stages-gl-small page-1 pss stage:gtk-initialised
 check_us=$(sed -n 's/^check_file, 2 GiB sparse file: passed in \([0-9]*\) us$/\1/p' "$work/file")
 [ -n "$check_us" ] || fail "check_file of a 2 GiB file did not pass: $(cat "$work/file")"
 
@@ -182,6 +188,12 @@ for row in "embed WebKitGTK embed" "evince Evince"; do
   key=${row%% *}
   echo "| Vellix ÷ ${row#* } | $(ratio page-1 small "$key") | $(ratio page-1 big "$key") | $(ratio pss small "$key") | $(ratio pss big "$key") |"
 done
+
+echo
+echo "| small PDF, no GPU | GTK initialised (ms since start) | page 1 (ms) | memory (MiB) |"
+echo "|---|---:|---:|---:|"
+echo "| as built: no GL driver loaded | $(spread stages-small stage:gtk-initialised) | $(spread stages-small page-1) | $(spread stages-small pss) |"
+echo "| the system's GL driver loaded (GSK_RENDERER=cairo named) | $(spread stages-gl-small stage:gtk-initialised) | $(spread stages-gl-small page-1) | $(spread stages-gl-small pss) |"
 
 echo
 echo "| big PDF, read by range or whole | page 1 (ms) | memory (MiB) | jump to the last page (ms) |"

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Installs the Debian 12 packages Vellix needs; with --tests, also those its
-# tests need. Safe to run again: apt-get installs only what is missing.
+# Installs the Debian 12 packages Vellix needs to build, run and be packaged
+# (file for CPack's look at the libraries the package needs); with --tests,
+# also those its tests need. Safe to run again: apt-get installs only what is
+# missing.
 set -eu
 
-packages="build-essential cmake pkg-config libgtk-4-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin zlib1g-dev nlohmann-json3-dev fonts-symbola"
+packages="build-essential cmake pkg-config file libgtk-4-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin zlib1g-dev nlohmann-json3-dev fonts-symbola"
 if [ "${1:-}" = "--tests" ]; then
   # Xvfb for private displays, xdotool for keys, dbus-daemon for a private
   # session bus, libx11-dev for reading windows and pixels, xprop for window

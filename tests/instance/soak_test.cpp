@@ -142,13 +142,6 @@ double growth(long from, long to) {
   return static_cast<double>(to) / static_cast<double>(from) - 1.0;
 }
 
-const support::ProcessShare* instance_share(const Weighing& weighing, pid_t instance) {
-  for (const support::ProcessShare& process : weighing.tree) {
-    if (process.pid == instance) return &process;
-  }
-  return nullptr;
-}
-
 // The engine's web process keeps some of what each window used; the shell
 // lets a process take only so many windows, and the process ends, with what
 // it kept, once its last window has gone (ProcessTurns in the shell). The
@@ -163,6 +156,14 @@ int first_full_round(int per_round) {
   return (kWindowsPerProcess - 1 + per_round - 1) / per_round;
 }
 
+#ifndef __SANITIZE_ADDRESS__
+const support::ProcessShare* instance_share(const Weighing& weighing, pid_t instance) {
+  for (const support::ProcessShare& process : weighing.tree) {
+    if (process.pid == instance) return &process;
+  }
+  return nullptr;
+}
+
 // How much the tree's own memory grew from the round in which the first
 // process was full to the last; none when that round is the last.
 std::optional<double> steady_growth(const SoakResult& result, int per_round) {
@@ -175,6 +176,7 @@ std::optional<double> steady_growth(const SoakResult& result, int per_round) {
               result.rounds.size(), 100 * grown);
   return grown;
 }
+#endif
 
 TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
   const int rounds = setting("VELLIX_SOAK_ROUNDS", 3);
@@ -182,7 +184,6 @@ TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
   SoakResult result;
   ASSERT_NO_FATAL_FAILURE(soak(support::vellix_binary(), {}, rounds, per_round, result));
   ASSERT_EQ(result.rounds.size(), static_cast<std::size_t>(rounds));
-  const Weighing& first = result.rounds.front();
   const Weighing& last = result.rounds.back();
   // Windows leave nothing of theirs behind in the instance's own process: no
   // descriptor, and no memory beyond what the allocator keeps. From the round
@@ -194,6 +195,7 @@ TEST(Soak, WindowsComeAndGoAndTheInstanceKeepsItsSize) {
   // AddressSanitizer holds freed memory back, up to 256 MB of it, to catch a
   // late use, so there the size tells nothing; its leak check at the
   // instance's end stands in.
+  const Weighing& first = result.rounds.front();
   const support::ProcessShare* first_instance = instance_share(first, result.instance);
   ASSERT_NE(first_instance, nullptr);
   for (const Weighing& weighing : result.rounds) {

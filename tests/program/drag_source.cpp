@@ -1,6 +1,8 @@
 // A window that offers the files named on its command line for dragging, as
 // a file manager does. The tests move it aside and drag from it with the
-// mouse; it writes "drag ended" once a drag is over on its side.
+// mouse. It tells each step of a drag on a line of its own: "drag begun",
+// "drag accepted" whenever a target has come to take the drop, and "drag
+// ended" once the drag is over on its side.
 //   drag_source <file>...
 #include <gtk/gtk.h>
 
@@ -12,9 +14,23 @@ GdkContentProvider* on_prepare(GtkDragSource*, double, double, gpointer files) {
   return gdk_content_provider_new_typed(GDK_TYPE_FILE_LIST, static_cast<GdkFileList*>(files));
 }
 
-void on_drag_end(GtkDragSource*, GdkDrag*, gboolean, gpointer) {
-  std::printf("drag ended\n");
+void tell(const char* step) {
+  std::printf("%s\n", step);
   std::fflush(stdout);
+}
+
+// The action a target's answer names: none until a target takes the drop.
+void on_selected_action(GdkDrag* drag, GParamSpec*, gpointer) {
+  if (gdk_drag_get_selected_action(drag) != 0) tell("drag accepted");
+}
+
+void on_drag_begin(GtkDragSource*, GdkDrag* drag, gpointer) {
+  tell("drag begun");
+  g_signal_connect(drag, "notify::selected-action", G_CALLBACK(on_selected_action), nullptr);
+}
+
+void on_drag_end(GtkDragSource*, GdkDrag*, gboolean, gpointer) {
+  tell("drag ended");
 }
 
 }  // namespace
@@ -33,6 +49,7 @@ int main(int argc, char** argv) {
   GtkDragSource* source = gtk_drag_source_new();
   gtk_drag_source_set_actions(source, GDK_ACTION_COPY);
   g_signal_connect(source, "prepare", G_CALLBACK(on_prepare), files);
+  g_signal_connect(source, "drag-begin", G_CALLBACK(on_drag_begin), nullptr);
   g_signal_connect(source, "drag-end", G_CALLBACK(on_drag_end), nullptr);
   gtk_widget_add_controller(area, GTK_EVENT_CONTROLLER(source));
   gtk_window_present(GTK_WINDOW(window));

@@ -130,7 +130,8 @@ TEST_F(Dragging, ADropLoadsThePdfInTheWindowItFellOnOnly) {
   std::size_t outline_on_target = 0;
   std::size_t outline_on_other = 0;
   drag_onto(*target, {notes, pdf}, [&] {
-    outline_on_target = outline_pixels(*target);
+    // The page draws the outline once the shell has raised the drag to it.
+    support::wait_until([&] { return (outline_on_target = outline_pixels(*target)) > 500; }, 10s);
     for (const WindowInfo& window : display.windows_titled("Vellix")) {
       if (window.id != target->id) outline_on_other = outline_pixels(window);
     }
@@ -162,8 +163,10 @@ TEST_F(Dragging, ADropOfNoPdfLeavesTheEmptyPageAsItWas) {
       [&] { return vellix.standard_error().find("shell: drop raised for pdf-0") != std::string::npos; }))
       << vellix.standard_error();
   EXPECT_TRUE(support::wait_until([&] { return outline_pixels(*target) == 0; }, 10s));
+  // Off the open button, which the pointer left over it shows hovered.
+  xdotool({"mousemove", "--sync", std::to_string(target->x + 40), std::to_string(target->y + 40)});
+  ASSERT_TRUE(support::wait_until([&] { return display.capture(*target).count(kAccent) > 500; }));
   const support::Image screen = display.capture(*target);
-  EXPECT_GT(screen.count(kAccent), 500u);
   EXPECT_EQ(screen.count({0x00, 0xff, 0x00}), 0u);
   EXPECT_EQ(display.windows_titled("Vellix").size(), 1u);
 }

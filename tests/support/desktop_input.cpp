@@ -45,36 +45,37 @@ void drag_files_onto(Display& display, const std::string& drag_source, const Win
   std::vector<std::string> argv = {drag_source};
   argv.insert(argv.end(), files.begin(), files.end());
   Process source({argv, {}, {}});
+  auto told = [&](const char* step) { return source.standard_output().find(step) != std::string::npos; };
   std::vector<WindowInfo> found;
   ASSERT_TRUE(wait_until([&] { return !(found = display.windows_titled("Sürükleme kaynağı")).empty(); }));
   xdotool({"windowmove", "--sync", id(found.front()), "2200", "1400"});
   const int to_x = target.x + target.width / 2;
   const int to_y = target.y + target.height / 2;
   xdotool({"mousemove", "--sync", "2300", "1500", "mousedown", "1"});
-  // The pointer travels in steps, as a hand moves it; the drag protocol
-  // starts on the way.
-  for (int step = 1; step <= 10; ++step) {
-    const int x = 2300 + (to_x - 2300) * step / 10;
-    const int y = 1500 + (to_y - 1500) * step / 10;
-    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  // Past the toolkit's drag threshold, in steps as a hand moves, and still
+  // over the source, which takes no drop: no target has answered yet.
+  for (int step = 1; step <= 4; ++step) {
+    xdotool({"mousemove", "--sync", std::to_string(2300 + 10 * step), "1500"});
     std::this_thread::sleep_for(50ms);
   }
-  xdotool({"mousemove", "--sync", std::to_string(to_x + 5), std::to_string(to_y + 5)});
-  // The drag is under way once the target shows it; on a busy machine the
-  // drag protocol's handshake takes a while.
-  wait_until([&] { return drag_outline_pixels(display, target) > 500; }, 10s);
+  ASSERT_TRUE(wait_until([&] { return told("drag begun"); }, 30s)) << "the drag did not begin";
+  // Then straight onto the target, so that the first consent is its own.
+  xdotool({"mousemove", "--sync", std::to_string(to_x), std::to_string(to_y)});
+  // The source lets go onto a target only once that target has answered a
+  // position with its consent; let go sooner, the drag is called off. Each
+  // move is a position the target answers, however busy the machine is.
+  int nudge = 0;
+  ASSERT_TRUE(wait_until([&] {
+    if (told("drag accepted")) return true;
+    nudge = (nudge + 1) % 8;
+    xdotool({"mousemove", "--sync", std::to_string(to_x + nudge), std::to_string(to_y + nudge)});
+    return false;
+  }, 60s)) << "the target did not take the drag";
   if (during) during();
-  // More moves and pauses: the source lets go onto a target only once that
-  // target's answer to the latest position has reached it, which takes a
-  // while on a busy machine or in the sanitized build.
-  for (int nudge : {8, 11}) {
-    xdotool({"mousemove", std::to_string(to_x + nudge), std::to_string(to_y + nudge)});
-    std::this_thread::sleep_for(1s);
-  }
   xdotool({"mouseup", "1"});
   // The source is done once the target has taken the drop or turned it
   // down; ended sooner, it would leave the target in the middle of a drag.
-  EXPECT_TRUE(wait_until([&] { return source.standard_output() == "drag ended\n"; })) << "the drag did not end";
+  EXPECT_TRUE(wait_until([&] { return told("drag ended"); }, 60s)) << "the drag did not end";
 }
 
 }  // namespace support

@@ -73,7 +73,7 @@ std::vector<Entry> all_processes() {
   while (dirent* entry = readdir(proc)) {
     const std::string name = entry->d_name;
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (auto entry = read_stat(static_cast<pid_t>(std::stol(name)))) processes.push_back(std::move(*entry));
+    if (auto process = read_stat(static_cast<pid_t>(std::stol(name)))) processes.push_back(std::move(*process));
   }
   closedir(proc);
   return processes;

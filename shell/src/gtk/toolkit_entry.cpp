@@ -7,6 +7,7 @@
 #include "../toolkit.hpp"
 #include "app_icon.hpp"
 #include "color_scheme.hpp"
+#include "display.hpp"
 #include "forwarding_server.hpp"
 #include "gtk_shell.hpp"
 #include "launch_backend.hpp"
@@ -30,18 +31,14 @@ class GtkToolkit final : public Toolkit {
 
 Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   mark_stage("toolkit-started");
-  // GTK reads its renderer's name once, at the first window. Without a GPU
-  // its GL renderer would rasterise in software; cairo draws the same for
-  // less. A renderer the user names stays in force.
   const bool software_only = !has_gpu();
-  if (software_only) g_setenv("GSK_RENDERER", "cairo", FALSE);
   // The toolkit names every window for the program (X11's WM_CLASS,
   // Wayland's app id) by the process's name, and docks match that name with
   // the desktop entry, which is named for the identifier. A window given no
   // title of its own is titled with the program's name for people.
   g_set_prgname(start.config.identifier.c_str());
   g_set_application_name(start.config.package.name.c_str());
-  if (!gtk_init_check()) return Error{"no display could be opened"};
+  if (!open_display(software_only)) return Error{"no display could be opened"};
   mark_stage("gtk-initialised");
   follow_desktop_color_scheme();
   if (auto icon = use_application_icon(start.icon_theme, start.config.identifier); !icon) return icon.error();
