@@ -42,7 +42,8 @@ class ClosedDialogShell : public shell::Backend {
   }
   shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest&) override {
     return std::optional<std::string>();
-  }
+  }  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
+
 };
 
 // From the dispatch until the command's answer.

@@ -78,6 +78,11 @@ Builder& Builder::commands(CommandHandler dispatch) {
   return *this;
 }
 
+Builder& Builder::embedded_viewer(EmbeddedViewer viewer) {
+  viewer_ = std::move(viewer);
+  return *this;
+}
+
 Builder& Builder::setup(SetupHandler on_setup) {
   on_setup_ = std::move(on_setup);
   return *this;
@@ -98,7 +103,7 @@ Result<App> Builder::start(const AppContext& context) {
   StartToolkit entry = toolkit_entry(error);
   if (entry == nullptr) return error;
   ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.pages, context.icon_theme,
-                     std::move(dispatch_), dialogs_, std::move(save_dialog_), listening,
+                     std::move(dispatch_), dialogs_, std::move(save_dialog_), std::move(viewer_), listening,
                      std::move(on_second_launch_)};
   std::unique_ptr<Toolkit> toolkit(entry(&start, &error));
   if (toolkit == nullptr) return error;

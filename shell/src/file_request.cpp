@@ -36,11 +36,6 @@ bool is_document_load(const RequestSource& source, bool asks_for_range) {
   return !source.origin && !source.referer && !asks_for_range;
 }
 
-std::string range_feed_stub(std::uint64_t size, std::string_view url, bool broken) {
-  return "%PDF-1.7\n% range-feed " + std::to_string(size) + " " + std::string(url) + (broken ? " broken" : "") +
-         "\n%%EOF\n";
-}
-
 FileAnswer answer_file_request(const std::string& asked, const std::optional<FileGrant>& grant, bool unchecked,
                                const std::function<FileScope::Decision(const std::string&)>& resolve) {
   const bool asked_granted = unchecked || (grant && grant->asked == asked);

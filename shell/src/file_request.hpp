@@ -36,11 +36,6 @@ std::string readable_by(const std::optional<std::string>& origin, std::string_vi
 // in: it names no requester and asks for no range.
 bool is_document_load(const RequestSource& source, bool asks_for_range);
 
-// What a document's own load is answered with when the document is read by
-// range: the first line of a PDF, then one that names the file's size and
-// URL, and with `broken` a word that makes the reader's take-over fail.
-std::string range_feed_stub(std::uint64_t size, std::string_view url, bool broken = false);
-
 // The one local file a page may read: the one its window shows, which it
 // asked the URL of.
 struct FileGrant {

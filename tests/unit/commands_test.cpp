@@ -166,7 +166,8 @@ class DialogShell : public shell::Backend {
     asked = request;
     asked_from = std::this_thread::get_id();
     return outcome_;
-  }
+  }  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
+
 
   std::optional<shell::OpenFileRequest> asked;
   std::thread::id asked_from;

@@ -70,7 +70,8 @@ class RecordingBackend : public shell::Backend {
   }
   shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest&) override {
     return shell::Error{"no dialogs here"};
-  }
+  }  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
+
 };
 
 class DocumentWindow : public ::testing::Test {

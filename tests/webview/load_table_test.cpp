@@ -13,11 +13,8 @@
 #include "hostile_font_pdf.hpp"
 #include "loopback_listener.hpp"
 #include "paths.hpp"
+#include "engine_viewer.hpp"
 #include "web_session.hpp"
-
-extern "C" const char* shell_test_switches() {
-  return "viewer-unguarded";
-}
 
 namespace {
 
@@ -56,7 +53,9 @@ std::string try_loads_function(const std::string& server, const std::string& gra
 }
 
 TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
-  support::WebSession session{{kPages, {}, {}, {}}};
+  shell::EmbeddedViewer unguarded = host::engine_viewer();
+  unguarded.scripts = {std::string(host::viewer_range_script())};
+  support::WebSession session{{kPages, {}, {}, {}, std::move(unguarded)}};
   support::TempDir dir;
   support::LoopbackListener listener;
   const std::string other = dir.write("başka.txt", "başka");

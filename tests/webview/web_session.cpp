@@ -5,6 +5,7 @@
 
 #include "document_window.hpp"
 #include "embedded.hpp"
+#include "engine_viewer.hpp"
 
 namespace support {
 namespace {
@@ -53,7 +54,8 @@ WebSession::WebSession(Options options) {
   configuration = options.configuration.empty() ? program_configuration() : options.configuration;
   capabilities = options.capabilities.empty() ? program_capabilities() : options.capabilities;
   shell::Builder builder;
-  builder.dialogs().commands(std::move(options.commands));
+  builder.dialogs().commands(std::move(options.commands)).embedded_viewer(
+      options.viewer ? std::move(*options.viewer) : host::engine_viewer());
   auto app = builder.start({configuration, capabilities, options.pages, {}});
   if (!app) throw std::runtime_error("shell did not start: " + app.error().message);
   handle_ = app.value().handle();

@@ -22,6 +22,7 @@ class WebSession {
     std::string configuration;  // empty: the program's own
     std::string capabilities;   // empty: the program's own
     shell::CommandHandler commands;
+    std::optional<shell::EmbeddedViewer> viewer = std::nullopt;  // none: the program's own
   };
 
   // Starts the shell; once per process.

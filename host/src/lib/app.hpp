@@ -9,8 +9,13 @@ namespace host {
 
 // Starts the shell and gives this thread to its event loop; never returns.
 [[noreturn]] void run_app();
-// The same with `context` in place of the program's own (app_context()).
-[[noreturn]] void run_app(const shell::AppContext& context);
+// The same with `context` and `builder` in place of the program's own
+// (app_context() and program_builder()).
+[[noreturn]] void run_app(const shell::AppContext& context, shell::Builder builder);
+
+// The shell as the program registers it: the single-instance facility, the
+// dialogs, the commands, the engine's viewer and the set-up step.
+shell::Builder program_builder();
 
 // The set-up step: opens the first window with the launch's PDF, if any.
 void on_setup(shell::Handle shell);

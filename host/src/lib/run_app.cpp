@@ -3,21 +3,27 @@
 
 #include "app.hpp"
 #include "commands.hpp"
+#include "engine_viewer.hpp"
 #include "pdf_dialogs.hpp"
 
 namespace host {
 
-void run_app() {
-  run_app(app_context());
-}
-
-void run_app(const shell::AppContext& context) {
+shell::Builder program_builder() {
   shell::Builder builder;
   builder.single_instance(on_second_launch)
       .dialogs()
       .save_dialog(pdf_save_request())
       .commands(dispatch_command)
+      .embedded_viewer(engine_viewer())
       .setup(on_setup);
+  return builder;
+}
+
+void run_app() {
+  run_app(app_context(), program_builder());
+}
+
+void run_app(const shell::AppContext& context, shell::Builder builder) {
   auto app = builder.start(context);
   if (!app) {
     std::fprintf(stderr, "Uygulama başlatılamadı: %s\n", app.error().message.c_str());

@@ -10,6 +10,7 @@
 #include "shell/command.hpp"
 #include "shell/dialog.hpp"
 #include "shell/embedded_file.hpp"
+#include "shell/embedded_viewer.hpp"
 #include "shell/handle.hpp"
 #include "shell/result.hpp"
 
@@ -40,6 +41,8 @@ class Builder {
   // The save dialog of every download.
   Builder& save_dialog(SaveFileRequest request);
   Builder& commands(CommandHandler dispatch);
+  // The engine's viewer of the documents pages embed, as the program knows it.
+  Builder& embedded_viewer(EmbeddedViewer viewer);
   Builder& setup(SetupHandler on_setup);
 
   // A later launch of a running application hands itself over here and ends the
@@ -51,6 +54,7 @@ class Builder {
   bool dialogs_ = false;
   SaveFileRequest save_dialog_;
   CommandHandler dispatch_;
+  EmbeddedViewer viewer_;
   SetupHandler on_setup_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ class Backend {
   virtual void open_uri(const std::string& uri, std::function<void(Result<void>)> done) = 0;
   // A worker thread only, never the UI thread; see Handle::pick_file.
   virtual Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) = 0;
+  // Any thread; see Handle::resource_text.
+  virtual std::optional<std::string> resource_text(std::string_view path, std::size_t limit) = 0;
 };
 
 // A reference-counted handle on the running shell. Copies may be owned and
@@ -78,6 +81,13 @@ class Handle {
   // Refused on the UI thread and when the application registered no dialogs.
   Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) const {
     return backend_->pick_file(request);
+  }
+
+  // At most the first `limit` bytes of the resource at `path` that the
+  // process has registered (the program's, the toolkit's or the engine's
+  // own), or none when it has none there. Any thread.
+  std::optional<std::string> resource_text(std::string_view path, std::size_t limit) const {
+    return backend_->resource_text(path, limit);
   }
 
  private:

@@ -15,8 +15,10 @@ namespace shell {
 // which offers the file types of `dialog` and proposes a plain file name (see
 // proposed_download_name()) in the Downloads folder. The bytes take the
 // target's place only once complete (see ReplacementFile). A failure is told
-// in a message dialog: `failure_text` and why.
+// in a message dialog: `failure_text` and why. A download named
+// `document_name` is the document the window shows, as the engine's viewer
+// names it.
 void save_downloads(WebKitNetworkSession* session, std::string failure_text, SaveFileRequest dialog,
-                    WindowOfView window_of);
+                    std::string document_name, WindowOfView window_of);
 
 }  // namespace shell

@@ -12,7 +12,6 @@
 #include "../origin.hpp"
 #include "../stage_times.hpp"
 #include "byte_range.hpp"
-#include "engine_viewer.hpp"
 #include "file_range_stream.hpp"
 #include "scheme_response.hpp"
 #include "shell/test_switches.hpp"
@@ -23,7 +22,8 @@ namespace {
 struct FileServer {
   const Config* config;
   WindowOfView window_of;
-  std::shared_future<bool> by_range;  // whether the engine's viewer reads its documents by range
+  const EmbeddedViewer* viewer;
+  ShellOf shell;
 };
 
 std::optional<std::string> request_header(WebKitURISchemeRequest* request, const char* name) {
@@ -34,9 +34,9 @@ std::optional<std::string> request_header(WebKitURISchemeRequest* request, const
 }
 
 // Custom schemes bypass the engine's own origin checks, so the handler makes
-// its own: only the application's page, and the frame it embeds the file in,
-// may read local files, and the engine's viewer when it reads by range; a
-// document of any other origin inside it may not.
+// its own: only the application's page, the frame it embeds the file in, and
+// the frames of the engine's viewer of that file may read local files; a
+// document of any other origin inside them may not.
 bool asked_by_app(const RequestSource& source, WebKitWebView* view, std::string_view reader) {
   const char* page = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
   if (page == nullptr || !is_app_origin(page)) return false;
@@ -56,18 +56,14 @@ void refuse_with(WebKitURISchemeRequest* request, int status, const char* reason
   finish_with_status(request, status, reason, file_response_headers(readable_by));
 }
 
-// In place of a document read by range, a stub that tells the viewer where
-// and how large it is.
-void serve_stub(WebKitURISchemeRequest* request, std::uint64_t size, const std::string& readable_by,
-                const std::string& label) {
-  const std::string stub =
-      range_feed_stub(size, webkit_uri_scheme_request_get_uri(request), test_switch("range-feed-broken"));
-  GBytes* bytes = g_bytes_new(stub.data(), stub.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
+// What the viewer of embedded documents asked to be given in place of the
+// document's own bytes.
+void serve_in_place(WebKitURISchemeRequest* request, const std::string& bytes, const std::string& type,
+                    const std::string& readable_by, const std::string& label) {
+  g_autoptr(GBytes) data = g_bytes_new(bytes.data(), bytes.size());
   test_trace("file stub served to " + label);
-  finish_request(request, 200, "OK", std::string(kEngineViewerType), stream, static_cast<gint64>(stub.size()),
-                 file_response_headers(readable_by));
+  finish_request(request, 200, "OK", type, g_memory_input_stream_new_from_bytes(data),
+                 static_cast<gint64>(bytes.size()), file_response_headers(readable_by));
 }
 
 void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
@@ -76,9 +72,8 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const RequestSource source{request_header(request, "Origin"), request_header(request, "Referer")};
   const bool asks_for_range = request_header(request, "Range").has_value();
-  // The viewer reads by range, with its own origin, the file it was handed.
-  const bool by_range = server.by_range.get();
-  const std::string_view reader = by_range ? kEngineViewerOrigin : std::string_view();
+  // The viewer may read, with its own origin, the file it was handed.
+  const std::string_view reader = server.viewer->origin;
   const std::string readable = readable_by(source.origin, reader);
   auto refuse = [&](int status, const char* reason) { refuse_with(request, status, reason, readable); };
   if (!asked_by_app(source, view, reader)) return refuse(403, "Forbidden");
@@ -113,9 +108,12 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (window != nullptr) window->note_document_activity();
   const std::string type = served_content_type(guessed_type(scoped.path), config.file_types);
-  if (by_range && type == kEngineViewerType && is_document_load(source, asks_for_range)) {
-    close(fd);
-    return serve_stub(request, size, readable, window != nullptr ? window->label() : "");
+  if (server.viewer->answer_load && is_document_load(source, asks_for_range)) {
+    const DocumentLoad load{webkit_uri_scheme_request_get_uri(request), size, type};
+    if (auto answer = server.viewer->answer_load(load, server.shell())) {
+      close(fd);
+      return serve_in_place(request, *answer, type, readable, window != nullptr ? window->label() : "");
+    }
   }
   const RangeRequest range = requested_range(webkit_uri_scheme_request_get_http_headers(request), size);
   Headers headers = file_response_headers(readable);
@@ -142,13 +140,13 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
 }  // namespace
 
 void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of,
-                          std::shared_future<bool> by_range) {
+                          const EmbeddedViewer* viewer, ShellOf shell) {
   webkit_web_context_register_uri_scheme(
       context, std::string(kFileScheme).c_str(),
       [](WebKitURISchemeRequest* request, gpointer data) {
         guard_callback([&] { serve_file(request, *static_cast<const FileServer*>(data)); });
       },
-      new FileServer{config, std::move(window_of), std::move(by_range)},
+      new FileServer{config, std::move(window_of), viewer, std::move(shell)},
       [](gpointer data) { delete static_cast<FileServer*>(data); });
 }
 

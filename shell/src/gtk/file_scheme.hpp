@@ -1,11 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <future>
 
 #include <webkit/webkit.h>
 
 #include "../config.hpp"
+#include "shell/embedded_viewer.hpp"
+#include "shell/handle.hpp"
 #include "web_window.hpp"
 
 namespace shell {
@@ -13,11 +14,14 @@ namespace shell {
 // The window that holds a web view, or null.
 using WindowOfView = std::function<WebWindow*(WebKitWebView*)>;
 
+// The running shell, as the program's hooks are given it.
+using ShellOf = std::function<Handle()>;
+
 // Serves local files, named by file URLs, to the application's own pages:
 // to each page only the one file its window was granted, and only within the
-// configured file scope. When `by_range` says so, the engine's viewer reads that file
-// by range, and the embedded document's own load gets a stub that says so.
+// configured file scope. The frames of `viewer` read that file too, and the
+// embedded document's own load is answered as `viewer` says.
 void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of,
-                          std::shared_future<bool> by_range);
+                          const EmbeddedViewer* viewer, ShellOf shell);
 
 }  // namespace shell

@@ -35,8 +35,10 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
   page_server_ = {pages, &config_};
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return window_of_view(view); };
-  register_file_scheme(engine_.context, &config_, window_of, engine_.viewer_by_range);
-  save_downloads(engine_.session, config_.save_failed_text, handlers_.save_dialog, window_of);
+  register_file_scheme(engine_.context, &config_, window_of, &handlers_.viewer,
+                       [this] { return Handle(shared_from_this()); });
+  save_downloads(engine_.session, config_.save_failed_text, handlers_.save_dialog, handlers_.viewer.document_name,
+                 window_of);
 }
 
 Result<void> GtkShell::create_window(const WindowOptions& options) {
@@ -85,7 +87,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
     spare = std::exchange(spare_, nullptr);
     related = spare;
   }
-  auto window = std::make_unique<WebWindow>(engine_, related, options, scripts_, std::move(hooks));
+  auto window = std::make_unique<WebWindow>(engine_, related, options, scripts_, handlers_.viewer, std::move(hooks));
   WebWindow& created = *window;
   created.process_turn = process_turns_.current();
   // The window's page has its process now; the spare's own page goes.
@@ -152,6 +154,18 @@ Result<std::optional<std::string>> GtkShell::pick_file(const OpenFileRequest& re
   if (std::this_thread::get_id() == ui_thread_) return Error{"a dialog cannot be waited for on the UI thread"};
   if (ended_) return std::optional<std::string>();
   return pick_file_from_worker(request);
+}
+
+std::optional<std::string> GtkShell::resource_text(std::string_view path, std::size_t limit) {
+  g_autoptr(GInputStream) stream =
+      g_resources_open_stream(std::string(path).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (stream == nullptr) return std::nullopt;
+  std::string text(limit, '\0');
+  gsize read = 0;
+  // A compressed resource is inflated only as far as it is read.
+  if (!g_input_stream_read_all(stream, text.data(), limit, &read, nullptr, nullptr)) return std::nullopt;
+  text.resize(read);
+  return text;
 }
 
 WebWindow* GtkShell::find_window(std::string_view label) {

@@ -25,6 +25,7 @@ struct ShellHandlers {
   CommandHandler commands;
   bool dialogs = false;  // whether the native dialog facility was registered
   SaveFileRequest save_dialog;
+  EmbeddedViewer viewer;
 };
 
 // The running shell on GTK and WebKit: it owns every window, serves the
@@ -47,6 +48,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) override;
   void open_uri(const std::string& uri, std::function<void(Result<void>)> done) override;
   Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) override;
+  std::optional<std::string> resource_text(std::string_view path, std::size_t limit) override;
 
   [[noreturn]] void run(const SetupHandler& setup);
   // Keeps the event loop running while the token lives, though the last

@@ -34,6 +34,9 @@ class LaunchBackend final : public Backend {
   Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) override {
     return shell_->pick_file(request);
   }
+  std::optional<std::string> resource_text(std::string_view path, std::size_t limit) override {
+    return shell_->resource_text(path, limit);
+  }
 
  private:
   std::shared_ptr<GtkShell> shell_;

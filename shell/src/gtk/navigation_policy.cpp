@@ -4,17 +4,30 @@
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
-#include "engine_viewer.hpp"
 
 namespace shell {
 namespace {
 
+struct Policy {
+  std::string viewer_origin;
+  ExternalLink external;
+};
+
+// A blob made by a document of `origin`, as the viewer's copies are that its
+// save button hands to the engine as downloads.
+bool is_blob_of(std::string_view uri, std::string_view origin) {
+  constexpr std::string_view kBlob = "blob:";
+  if (origin.empty() || !uri.starts_with(kBlob)) return false;
+  uri.remove_prefix(kBlob.size());
+  return uri.starts_with(origin) && uri.substr(origin.size()).starts_with('/');
+}
+
 // The application's pages, and the file URLs that a page embeds: the
-// built-in PDF viewer shows an embedded file as a frame of its own, and makes
+// engine's viewer shows an embedded file as a frame of its own, and makes
 // its own inner frame without asking. Documents of about:, data:, other
 // blobs or any other scheme would be frames the application never made.
-bool may_navigate_to(std::string_view uri) {
-  return is_app_origin(uri) || uri.starts_with(kFileUrlPrefix) || is_engine_viewer_blob(uri);
+bool may_navigate_to(std::string_view uri, const Policy& policy) {
+  return is_app_origin(uri) || uri.starts_with(kFileUrlPrefix) || is_blob_of(uri, policy.viewer_origin);
 }
 
 // A clicked link that would leave the application's pages, or open a window.
@@ -28,7 +41,8 @@ void hand_on_clicked_link(WebKitPolicyDecision* decision, const ExternalLink& ex
   if (uri != nullptr) external(uri);
 }
 
-bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, const ExternalLink& external) {
+bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, const Policy& policy) {
+  const ExternalLink& external = policy.external;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       hand_on_clicked_link(decision, external);
@@ -37,7 +51,7 @@ bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, const
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (uri != nullptr && may_navigate_to(uri)) return true;
+      if (uri != nullptr && may_navigate_to(uri, policy)) return true;
       hand_on_clicked_link(decision, external);
       return false;
     }
@@ -54,9 +68,9 @@ bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, const
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer external) {
+                          gpointer policy) {
   bool allowed = false;
-  guard_callback([&] { allowed = decide(decision, type, *static_cast<ExternalLink*>(external)); });
+  guard_callback([&] { allowed = decide(decision, type, *static_cast<const Policy*>(policy)); });
   if (allowed) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -64,9 +78,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 }  // namespace
 
-void guard_navigation(WebKitWebView* view, ExternalLink external) {
-  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), new ExternalLink(std::move(external)),
-                        [](gpointer data, GClosure*) { delete static_cast<ExternalLink*>(data); }, GConnectFlags{});
+void guard_navigation(WebKitWebView* view, std::string_view viewer_origin, ExternalLink external) {
+  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy),
+                        new Policy{std::string(viewer_origin), std::move(external)},
+                        [](gpointer data, GClosure*) { delete static_cast<Policy*>(data); }, GConnectFlags{});
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <webkit/webkit.h>
 
@@ -13,7 +14,9 @@ using ExternalLink = std::function<void(const std::string& uri)>;
 
 // Keeps the web view on the application's pages: it never follows a link or
 // a dropped file to another place and never opens windows of its own. A link
-// the user clicks that would leave them goes to `external` instead.
-void guard_navigation(WebKitWebView* view, ExternalLink external);
+// the user clicks that would leave them goes to `external` instead. Frames of
+// `viewer_origin` (the engine's viewer of embedded documents; empty: none)
+// may show blobs of their own.
+void guard_navigation(WebKitWebView* view, std::string_view viewer_origin, ExternalLink external);
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include "forwarding_server.hpp"
 #include "gtk_shell.hpp"
 #include "launch_backend.hpp"
+#include "shell/tasks.hpp"
 #include "test_hold.hpp"
 
 namespace shell {
@@ -43,9 +44,12 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   follow_desktop_color_scheme();
   if (auto icon = use_application_icon(start.icon_theme, start.config.identifier); !icon) return icon.error();
 
-  ShellHandlers handlers{std::move(start.commands), start.dialogs, std::move(start.save_dialog)};
+  std::function<void(const Handle&)> prepare_viewer = start.viewer.prepare;
+  ShellHandlers handlers{std::move(start.commands), start.dialogs, std::move(start.save_dialog),
+                         std::move(start.viewer)};
   auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), start.pages,
                                           std::move(handlers), software_only);
+  if (prepare_viewer) run_detached([prepare_viewer, handle = Handle(shell)] { prepare_viewer(handle); });
   std::unique_ptr<ForwardingServer> forwarding;
   if (start.listening_socket) {
     forwarding = std::make_unique<ForwardingServer>(

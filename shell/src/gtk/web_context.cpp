@@ -2,7 +2,6 @@
 
 #include "../origin.hpp"
 #include "../stage_times.hpp"
-#include "engine_viewer.hpp"
 #include "network_block.hpp"
 #include "shell/test_switches.hpp"
 
@@ -41,14 +40,6 @@ WebEngine make_web_engine(const std::string& identifier, const std::string& lang
   if (software_only) {
     webkit_settings_set_hardware_acceleration_policy(engine.settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
-  // A viewer of another version keeps the engine's own way of reading, so
-  // that an update of the engine may slow the program but never break it.
-  // Read beside the start, which it would hold up: the engine keeps the
-  // viewer compressed.
-  engine.viewer_by_range = std::async(std::launch::async, [] {
-                             return engine_viewer_reads_by_range(engine_viewer_version()) &&
-                                    !test_switch("viewer-version-unknown");
-                           }).share();
   watch_web_processes(engine.context);
   mark_stage("web-context-made");
   return engine;

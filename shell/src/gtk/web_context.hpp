@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <string>
 
 #include <webkit/webkit.h>
@@ -16,9 +15,6 @@ struct WebEngine {
   WebKitNetworkSession* session = nullptr;
   WebKitSettings* settings = nullptr;
   WebKitUserContentFilter* network_filter = nullptr;  // null: none could be made
-  // Whether the engine's viewer is one that the shell has read by range;
-  // known once the first document is asked for.
-  std::shared_future<bool> viewer_by_range;
 };
 
 // `language`: the language tag pages are shown in (empty: the locale's).

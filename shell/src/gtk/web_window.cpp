@@ -4,7 +4,6 @@
 #include "../origin.hpp"
 #include "../stage_times.hpp"
 #include "drop_target.hpp"
-#include "engine_viewer.hpp"
 #include "navigation_policy.hpp"
 #include "shell/path_text.hpp"
 #include "shell/test_switches.hpp"
@@ -14,6 +13,18 @@ namespace {
 
 constexpr const char* kBridgeWorld = "shell";
 constexpr const char* kBridgeHandler = "shell";
+
+// In the frames' own world, ahead of their scripts, in every frame: the
+// viewer lives in frames inside the application's page.
+void add_frame_script(WebKitUserContentManager* content, std::string_view source, std::string_view frames) {
+  const std::string pattern(frames);
+  const char* const allow[] = {pattern.c_str(), nullptr};
+  const std::string text(source);
+  WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
 
 void add_script(WebKitUserContentManager* content, std::string_view source, const char* world) {
   // Only the application's own pages get the API; other origins get nothing.
@@ -53,8 +64,8 @@ gboolean answer_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpoint
 }  // namespace
 
 WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options,
-                     const PageScripts& scripts, WindowHooks hooks)
-    : label_(options.label), scripts_(scripts), initialization_script_(options.initialization_script),
+                     const PageScripts& scripts, const EmbeddedViewer& viewer, WindowHooks hooks)
+    : label_(options.label), scripts_(scripts), viewer_(viewer), initialization_script_(options.initialization_script),
       hooks_(std::move(hooks)) {
   content_ = webkit_user_content_manager_new();
   place_scripts(std::nullopt);
@@ -79,7 +90,7 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
                      return TRUE;
                    }),
                    this);
-  guard_navigation(view_, [this](const std::string& uri) { hooks_.on_external_link(uri); });
+  guard_navigation(view_, viewer_.origin, [this](const std::string& uri) { hooks_.on_external_link(uri); });
 
   window_ = GTK_WINDOW(gtk_window_new());
   gtk_window_set_title(window_, options.title.c_str());
@@ -126,10 +137,9 @@ void WebWindow::place_scripts(const std::optional<std::string>& recovered_file) 
   if (!scripts_.bridge.empty()) add_script(content_, scripts_.bridge, kBridgeWorld);
   if (!scripts_.freeze.empty()) add_script(content_, scripts_.freeze, nullptr);
   if (!initialization_script_.empty()) add_script(content_, initialization_script_, nullptr);
-  if (!test_switch("viewer-unguarded")) guard_engine_viewer(content_);
-  // Inert unless the file scheme hands the viewer a stub, which it does only
-  // for a viewer of a known version.
-  feed_engine_viewer_by_range(content_);
+  if (!viewer_.frames.empty()) {
+    for (const std::string& source : viewer_.scripts) add_frame_script(content_, source, viewer_.frames);
+  }
 }
 
 void WebWindow::watch_presses() {

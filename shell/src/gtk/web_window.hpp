@@ -17,6 +17,7 @@
 #include "../file_request.hpp"
 #include "../user_activation.hpp"
 #include "script_reply.hpp"
+#include "shell/embedded_viewer.hpp"
 #include "shell/window.hpp"
 #include "web_context.hpp"
 
@@ -47,12 +48,13 @@ struct PageScripts {
 };
 
 // A top-level window hosting one web view, whose pages of the application's
-// origin get the script API and the window's initialization script. Given a
-// `related` view, it shares that view's web process.
+// origin get the script API and the window's initialization script, and the
+// frames of `viewer` its scripts. Given a `related` view, it shares that
+// view's web process.
 class WebWindow {
  public:
   WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options, const PageScripts& scripts,
-            WindowHooks hooks);
+            const EmbeddedViewer& viewer, WindowHooks hooks);
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
   ~WebWindow();
@@ -104,6 +106,7 @@ class WebWindow {
   std::string label_;
   std::string start_uri_;
   PageScripts scripts_;
+  const EmbeddedViewer& viewer_;
   std::string initialization_script_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
