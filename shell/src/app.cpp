@@ -9,6 +9,8 @@
 #include "config.hpp"
 #include "single_instance.hpp"
 #include "toolkit.hpp"
+#include "trace_watch.hpp"
+#include "tuning.hpp"
 
 // Linked in by programs that want the windows' half from the start; any
 // other program loads it from the module installed with it.
@@ -88,6 +90,11 @@ Builder& Builder::setup(SetupHandler on_setup) {
   return *this;
 }
 
+void tune(Builder& builder, Tuning tuning) {
+  watch_trace(tuning.watch);
+  builder.tuning_ = std::make_shared<const Tuning>(std::move(tuning));
+}
+
 Result<App> Builder::start(const AppContext& context) {
   auto config = parse_config(context.configuration);
   if (!config) return config.error();
@@ -104,7 +111,7 @@ Result<App> Builder::start(const AppContext& context) {
   if (entry == nullptr) return error;
   ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.pages, context.icon_theme,
                      std::move(dispatch_), dialogs_, std::move(save_dialog_), std::move(viewer_), listening,
-                     std::move(on_second_launch_)};
+                     std::move(on_second_launch_), tuning_ ? tuning_ : std::make_shared<const Tuning>()};
   std::unique_ptr<Toolkit> toolkit(entry(&start, &error));
   if (toolkit == nullptr) return error;
   return App(std::make_shared<App::Impl>(App::Impl{std::move(toolkit), std::move(on_setup_)}));

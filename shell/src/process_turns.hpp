@@ -15,6 +15,8 @@ class ProcessTurns {
  public:
   static constexpr int kWindowsPerProcess = 10;
 
+  explicit ProcessTurns(int windows_per_process = kWindowsPerProcess) : windows_per_process_(windows_per_process) {}
+
   // For a new window, given whether a window of the current process is
   // still open: whether the window starts a new process, which is then the
   // current one.
@@ -26,6 +28,7 @@ class ProcessTurns {
   bool one_has_filled() const { return filled_; }
 
  private:
+  int windows_per_process_;
   int current_ = 0;
   int windows_ = 0;  // made in the current process
   bool filled_ = false;

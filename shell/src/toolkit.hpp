@@ -6,6 +6,7 @@
 
 #include "access_policy.hpp"
 #include "config.hpp"
+#include "tuning.hpp"
 #include "shell/app.hpp"
 
 namespace shell {
@@ -23,6 +24,7 @@ struct ToolkitStart {
   // Set when this launch is the running instance: later launches arrive here.
   std::optional<int> listening_socket;
   SecondLaunchHandler on_second_launch;
+  std::shared_ptr<const Tuning> tuning;
 };
 
 // The windows' half, started: the display is open and the engine is ready.

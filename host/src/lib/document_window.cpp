@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/test_switches.hpp"
+#include "shell/trace.hpp"
 
 namespace host {
 
@@ -31,7 +31,7 @@ void open_document_window(const shell::Handle& shell, std::optional<std::string>
   options.inner_size = {1150, 820};
   options.min_inner_size = shell::Size{420, 320};
   options.initialization_script = initialization_script(path);
-  shell::test_trace("document window " + options.label + (path ? " of " + *path : " without a document"));
+  shell::trace("document window " + options.label + (path ? " of " + *path : " without a document"));
   auto created = shell.create_window(options);
   if (!created) std::fprintf(stderr, "Pencere açılamadı: %s\n", created.error().message.c_str());
 }

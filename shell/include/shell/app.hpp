@@ -32,6 +32,7 @@ using SecondLaunchHandler =
     std::function<void(Handle shell, std::vector<std::string> arguments, std::string working_directory)>;
 
 class App;
+struct Tuning;
 
 // Registers the program's handlers; start() prepares them in this order.
 class Builder {
@@ -50,12 +51,14 @@ class Builder {
   Result<App> start(const AppContext& context);
 
  private:
+  friend void tune(Builder& builder, Tuning tuning);
   SecondLaunchHandler on_second_launch_;
   bool dialogs_ = false;
   SaveFileRequest save_dialog_;
   CommandHandler dispatch_;
   EmbeddedViewer viewer_;
   SetupHandler on_setup_;
+  std::shared_ptr<const Tuning> tuning_;
 };
 
 class App {

@@ -9,7 +9,7 @@
 #include "file_chooser.hpp"
 #include "message_dialog.hpp"
 #include "shell/path_text.hpp"
-#include "shell/test_switches.hpp"
+#include "shell/trace.hpp"
 
 namespace shell {
 namespace {
@@ -50,7 +50,7 @@ void on_finished(WebKitDownload*, gpointer data) {
     if (save->failed || !save->file) return;
     auto placed = save->file->put_in_place();
     if (!placed) return show_error_message(save->failure_text + placed.error().message);
-    test_trace("download saved");
+    trace("download saved");
   });
   save->release();
 }
@@ -62,7 +62,7 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) {
     save->file.reset();
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
       show_error_message(save->failure_text + error->message);
-      test_trace("download failed");
+      trace("download failed");
     }
   });
 }
@@ -96,7 +96,7 @@ void on_chosen(Save* save, const std::optional<std::string>& chosen) {
   // Cancelled, or the place cannot be written: nothing is written anywhere.
   save->failed = true;
   webkit_download_cancel(save->download);
-  test_trace(chosen ? "download not begun" : "download cancelled");
+  trace(chosen ? "download not begun" : "download cancelled");
 }
 
 // Asks where the download goes, proposing a plain name in the Downloads folder.
@@ -130,7 +130,7 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
     WebWindow* window = policy.window_of(webkit_download_get_web_view(download));
     if (window == nullptr || !window->activation.consume(UserActivation::Clock::now())) {
       webkit_download_cancel(download);
-      test_trace("download refused");
+      trace("download refused");
       return;
     }
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);

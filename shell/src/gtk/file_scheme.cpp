@@ -14,13 +14,14 @@
 #include "byte_range.hpp"
 #include "file_range_stream.hpp"
 #include "scheme_response.hpp"
-#include "shell/test_switches.hpp"
+#include "shell/trace.hpp"
 
 namespace shell {
 namespace {
 
 struct FileServer {
   const Config* config;
+  bool granted_only;
   WindowOfView window_of;
   const EmbeddedViewer* viewer;
   ShellOf shell;
@@ -61,7 +62,7 @@ void refuse_with(WebKitURISchemeRequest* request, int status, const char* reason
 void serve_in_place(WebKitURISchemeRequest* request, const std::string& bytes, const std::string& type,
                     const std::string& readable_by, const std::string& label) {
   g_autoptr(GBytes) data = g_bytes_new(bytes.data(), bytes.size());
-  test_trace("file stub served to " + label);
+  trace("file stub served to " + label);
   finish_request(request, 200, "OK", type, g_memory_input_stream_new_from_bytes(data),
                  static_cast<gint64>(bytes.size()), file_response_headers(readable_by));
 }
@@ -86,7 +87,7 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   const std::optional<FileGrant> none;
   FileScope::Decision scoped;
   auto resolve = [&](const std::string& asked) { return scoped = config.file_scope.resolve(asked); };
-  switch (answer_file_request(*path, window != nullptr ? window->granted_file : none, test_switch("files-ungranted"),
+  switch (answer_file_request(*path, window != nullptr ? window->granted_file : none, !server.granted_only,
                               resolve)) {
     case FileAnswer::kServe:
       break;
@@ -131,7 +132,7 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
                                               std::to_string(bytes.first + bytes.length - 1) + "/" +
                                               std::to_string(size));
   }
-  test_trace("file bytes served: " + std::to_string(bytes.length) + " to " + (window != nullptr ? window->label() : "") +
+  trace("file bytes served: " + std::to_string(bytes.length) + " to " + (window != nullptr ? window->label() : "") +
              " as " + type);
   finish_request(request, partial ? 206 : 200, partial ? "Partial Content" : "OK",
                  type, file_range_stream_new(fd, bytes.first, bytes.length), static_cast<gint64>(bytes.length), headers);
@@ -139,14 +140,14 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
 
 }  // namespace
 
-void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of,
+void register_file_scheme(WebKitWebContext* context, const Config* config, bool granted_only, WindowOfView window_of,
                           const EmbeddedViewer* viewer, ShellOf shell) {
   webkit_web_context_register_uri_scheme(
       context, std::string(kFileScheme).c_str(),
       [](WebKitURISchemeRequest* request, gpointer data) {
         guard_callback([&] { serve_file(request, *static_cast<const FileServer*>(data)); });
       },
-      new FileServer{config, std::move(window_of), viewer, std::move(shell)},
+      new FileServer{config, granted_only, std::move(window_of), viewer, std::move(shell)},
       [](gpointer data) { delete static_cast<FileServer*>(data); });
 }
 

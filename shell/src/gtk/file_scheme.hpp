@@ -18,10 +18,11 @@ using WindowOfView = std::function<WebWindow*(WebKitWebView*)>;
 using ShellOf = std::function<Handle()>;
 
 // Serves local files, named by file URLs, to the application's own pages:
-// to each page only the one file its window was granted, and only within the
-// configured file scope. The frames of `viewer` read that file too, and the
-// embedded document's own load is answered as `viewer` says.
-void register_file_scheme(WebKitWebContext* context, const Config* config, WindowOfView window_of,
+// to each page only the one file its window was granted (with `granted_only`;
+// otherwise any), and only within the configured file scope. The frames of
+// `viewer` read that file too, and the embedded document's own load is
+// answered as `viewer` says.
+void register_file_scheme(WebKitWebContext* context, const Config* config, bool granted_only, WindowOfView window_of,
                           const EmbeddedViewer* viewer, ShellOf shell);
 
 }  // namespace shell

@@ -13,8 +13,7 @@
 
 #include "../fatal.hpp"
 #include "../unix_socket.hpp"
-#include "shell/test_switches.hpp"
-#include "test_hold.hpp"
+#include "shell/trace.hpp"
 
 namespace shell {
 namespace {
@@ -71,8 +70,12 @@ struct ForwardingServer::Connection {
   }
 };
 
-ForwardingServer::ForwardingServer(int listening_socket, KeepRunning keep_running, OnLaunch on_launch)
-    : listening_socket_(listening_socket), keep_running_(std::move(keep_running)), on_launch_(std::move(on_launch)) {
+ForwardingServer::ForwardingServer(int listening_socket, KeepRunning keep_running, BeforeAnswer before_answer,
+                                   OnLaunch on_launch)
+    : listening_socket_(listening_socket),
+      keep_running_(std::move(keep_running)),
+      before_answer_(std::move(before_answer)),
+      on_launch_(std::move(on_launch)) {
   listen();
 }
 
@@ -156,7 +159,7 @@ void ForwardingServer::accept_pending() {
         },
         raw);
     connections_.emplace(fd, std::move(connection));
-    test_trace("connection accepted");
+    trace("connection accepted");
   }
   // Full: the rest wait in the socket's queue until a connection ends.
   watch_ = 0;
@@ -192,8 +195,8 @@ void ForwardingServer::hand_on(int fd) {
   // From here on the launch is the instance's to show: closing the last
   // window must not end the instance before the launch has its own.
   std::shared_ptr<void> pending = keep_running_();
-  test_trace("launch taken");
-  after_test_hold("hold-launch-before-answer", [this, fd, pending] { answer(fd, pending); });
+  trace("launch taken");
+  before_answer_([this, fd, pending] { answer(fd, pending); });
 }
 
 void ForwardingServer::answer(int fd, std::shared_ptr<void> pending) {
@@ -210,7 +213,7 @@ void ForwardingServer::answer(int fd, std::shared_ptr<void> pending) {
 }
 
 void ForwardingServer::drop(int fd) {
-  if (connections_.erase(fd) != 0) test_trace("connection ended");
+  if (connections_.erase(fd) != 0) trace("connection ended");
   listen();
 }
 

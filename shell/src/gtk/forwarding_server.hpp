@@ -22,8 +22,10 @@ class ForwardingServer {
   // whole until its window exists.
   using KeepRunning = std::function<std::shared_ptr<void>()>;
   using OnLaunch = std::function<void(LaunchMessage launch, std::shared_ptr<void> pending)>;
+  // Runs `then` once the launch may be answered (see Tuning::hold).
+  using BeforeAnswer = std::function<void(std::function<void()> then)>;
 
-  ForwardingServer(int listening_socket, KeepRunning keep_running, OnLaunch on_launch);
+  ForwardingServer(int listening_socket, KeepRunning keep_running, BeforeAnswer before_answer, OnLaunch on_launch);
   ForwardingServer(const ForwardingServer&) = delete;
   ForwardingServer& operator=(const ForwardingServer&) = delete;
   ~ForwardingServer();
@@ -44,6 +46,7 @@ class ForwardingServer {
   unsigned watch_ = 0;       // set while new connections are taken
   unsigned back_off_ = 0;    // set while the system has no descriptor to spare
   KeepRunning keep_running_;
+  BeforeAnswer before_answer_;
   OnLaunch on_launch_;
   std::map<int, std::unique_ptr<Connection>> connections_;
 };

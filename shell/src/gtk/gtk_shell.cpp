@@ -16,7 +16,7 @@
 #include "file_scheme.hpp"
 #include "uri_launcher.hpp"
 #include "shell_operations.hpp"
-#include "shell/test_switches.hpp"
+#include "shell/trace.hpp"
 #include "ui_thread.hpp"
 
 namespace shell {
@@ -24,18 +24,19 @@ namespace shell {
 using nlohmann::json;
 
 GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers,
-                   bool software_only)
+                   std::shared_ptr<const Tuning> tuning, bool software_only)
     : config_(std::move(config)),
       policy_(std::move(policy)),
       handlers_(std::move(handlers)),
-      engine_(make_web_engine(config_.identifier, config_.language, software_only)),
+      tuning_(std::move(tuning)),
+      engine_(make_web_engine(config_.identifier, config_.language, software_only, tuning_->close_network)),
       scripts_{config_.script_api ? shell_script("/api.js") : std::string_view(),
                config_.script_api ? shell_script("/bridge.js") : std::string_view(),
                config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {
   page_server_ = {pages, &config_};
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return window_of_view(view); };
-  register_file_scheme(engine_.context, &config_, window_of, &handlers_.viewer,
+  register_file_scheme(engine_.context, &config_, tuning_->grant_files, window_of, &handlers_.viewer,
                        [this] { return Handle(shared_from_this()); });
   save_downloads(engine_.session, config_.save_failed_text, handlers_.save_dialog, handlers_.viewer.document_name,
                  window_of);
@@ -59,17 +60,17 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
       [this](const std::string& uri) {
         // Only the schemes the application names. The click's page waits for
         // no answer, so a handler that cannot be started is only traced.
-        if (!opens_externally(uri, config_.open_externally)) return test_trace("link opens nothing: " + uri);
+        if (!opens_externally(uri, config_.open_externally)) return trace("link opens nothing: " + uri);
         const std::string handed_on = link_for_desktop(uri);
-        test_trace("link handed on: " + handed_on);
+        trace("link handed on: " + handed_on);
         launch_default_handler(handed_on, [handed_on](Result<void> started) {
-          if (!started) test_trace("link not opened: " + handed_on + ": " + started.error().message);
+          if (!started) trace("link not opened: " + handed_on + ": " + started.error().message);
         });
       },
       [this](WebWindow& window) { on_page_died(window); },
       [this](WebWindow& window, std::string_view event, const json& payload) {
         // The drop target took it: the web view never sees the drop.
-        if (event == kDragDrop) test_trace("drop raised for " + window.label());
+        if (event == kDragDrop) trace("drop raised for " + window.label());
         emit(event, payload, window.label());
       },
   };
@@ -81,9 +82,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
     if (open->process_turn == process_turns_.current()) related = open->view();
   }
   WebKitWebView* spare = nullptr;
-  if (test_switch("one-web-process")) {
-    related = windows_.empty() ? nullptr : windows_.begin()->second->view();
-  } else if (process_turns_.starts_process(related != nullptr)) {
+  if (process_turns_.starts_process(related != nullptr)) {
     spare = std::exchange(spare_, nullptr);
     related = spare;
   }
@@ -95,7 +94,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
   if (spare_ == nullptr && process_turns_.one_has_filled()) prepare_spare();
   windows_.emplace(options.label, std::move(window));
   created.present(activation_token);
-  test_trace("window opened " + options.label);
+  trace("window opened " + options.label);
   return {};
 }
 
@@ -185,7 +184,7 @@ void GtkShell::run(const SetupHandler& setup) {
   guard_callback([&] {
     if (setup) setup(Handle(shared_from_this()));
   });
-  test_trace("set up");
+  trace("set up");
   // With no window the user could never end the process.
   if (!windows_.empty()) g_main_loop_run(loop_);
   ended_ = true;
@@ -248,18 +247,18 @@ void GtkShell::prepare_spare() {
 }
 
 void GtkShell::on_page_died(WebWindow& window) {
-  test_trace("page died " + window.label());
+  trace("page died " + window.label());
   switch (window.recovery.on_crash(CrashRecovery::Clock::now())) {
     case CrashRecovery::Action::kReload:
       window.reload_after_crash();
       break;
     case CrashRecovery::Action::kReloadAlone:
-      test_trace("page held back " + window.label());
+      trace("page held back " + window.label());
       held_reloads_.push_back(window.label());
       if (held_reloads_.size() == 1) g_timeout_add(250, release_held_reload, this);
       break;
     case CrashRecovery::Action::kGiveUp:
-      test_trace("page given up " + window.label());
+      trace("page given up " + window.label());
       window.show_plain_text(config_.page_crashed_text);
       break;
   }
@@ -297,7 +296,7 @@ std::shared_ptr<void> GtkShell::keep_running() {
     queue_on_ui_thread([self] {
       guard_callback([&] {
         --self->kept_running_;
-        test_trace("launch settled");
+        trace("launch settled");
         self->end_loop_if_no_window();
       });
     });

@@ -13,6 +13,7 @@
 #include "../access_policy.hpp"
 #include "../config.hpp"
 #include "../process_turns.hpp"
+#include "../tuning.hpp"
 #include "page_scheme.hpp"
 #include "shell/app.hpp"
 #include "shell/handle.hpp"
@@ -34,7 +35,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
  public:
   // `software_only`: no GPU can be reached.
   GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers,
-           bool software_only);
+           std::shared_ptr<const Tuning> tuning, bool software_only);
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
@@ -78,11 +79,12 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   AccessPolicy policy_;
   PageServer page_server_;
   ShellHandlers handlers_;
+  std::shared_ptr<const Tuning> tuning_;
   WebEngine engine_;
   PageScripts scripts_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::deque<std::string> held_reloads_;  // labels, in the order their pages died
-  ProcessTurns process_turns_;
+  ProcessTurns process_turns_{tuning_->windows_per_process};
   // A web process kept ready for the next window that starts one: a view of
   // nothing, in no window (see ProcessTurns).
   WebKitWebView* spare_ = nullptr;

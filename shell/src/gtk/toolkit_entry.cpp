@@ -12,7 +12,6 @@
 #include "gtk_shell.hpp"
 #include "launch_backend.hpp"
 #include "shell/tasks.hpp"
-#include "test_hold.hpp"
 
 namespace shell {
 namespace {
@@ -48,14 +47,17 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   ShellHandlers handlers{std::move(start.commands), start.dialogs, std::move(start.save_dialog),
                          std::move(start.viewer)};
   auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), start.pages,
-                                          std::move(handlers), software_only);
+                                          std::move(handlers), start.tuning, software_only);
   if (prepare_viewer) run_detached([prepare_viewer, handle = Handle(shell)] { prepare_viewer(handle); });
   std::unique_ptr<ForwardingServer> forwarding;
   if (start.listening_socket) {
+    std::shared_ptr<const Tuning> tuning = start.tuning;
     forwarding = std::make_unique<ForwardingServer>(
         *start.listening_socket, [shell] { return shell->keep_running(); },
-        [shell, handler = std::move(start.on_second_launch)](LaunchMessage launch, std::shared_ptr<void> pending) {
-          after_test_hold("hold-launch-after-answer", [shell, handler, launch = std::move(launch), pending] {
+        [tuning](std::function<void()> then) { tuning->hold(kHoldLaunchBeforeAnswer, std::move(then)); },
+        [shell, tuning, handler = std::move(start.on_second_launch)](LaunchMessage launch,
+                                                                      std::shared_ptr<void> pending) {
+          tuning->hold(kHoldLaunchAfterAnswer, [shell, handler, launch = std::move(launch), pending] {
             Handle launch_shell(std::make_shared<LaunchBackend>(shell, launch.activation_token, pending));
             handler(std::move(launch_shell), launch.arguments, launch.working_directory);
           });

@@ -3,16 +3,16 @@
 #include "../origin.hpp"
 #include "../stage_times.hpp"
 #include "network_block.hpp"
-#include "shell/test_switches.hpp"
 
 namespace shell {
 
-WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only) {
+WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
+                          bool closed) {
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
   WebEngine engine;
   engine.session = webkit_network_session_new(data_dir, cache_dir);
-  if (!test_switch("network-open")) engine.network_filter = close_network(engine.session, cache_dir);
+  if (closed) engine.network_filter = close_network(engine.session, cache_dir);
   g_free(data_dir);
   g_free(cache_dir);
 

@@ -19,6 +19,8 @@ struct WebEngine {
 
 // `language`: the language tag pages are shown in (empty: the locale's).
 // `software_only`: no GPU can be reached, so pages are composited without GL.
-WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only);
+// `closed`: no page reaches the network.
+WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
+                          bool closed);
 
 }  // namespace shell

@@ -6,7 +6,7 @@
 #include "drop_target.hpp"
 #include "navigation_policy.hpp"
 #include "shell/path_text.hpp"
-#include "shell/test_switches.hpp"
+#include "shell/trace.hpp"
 
 namespace shell {
 namespace {
@@ -57,7 +57,7 @@ gboolean answer_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpoint
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       break;
   }
-  test_trace(std::string("script dialog answered: ") + webkit_script_dialog_get_message(dialog));
+  trace(std::string("script dialog answered: ") + webkit_script_dialog_get_message(dialog));
   return TRUE;
 }
 
@@ -86,7 +86,7 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
   g_signal_connect(view_, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer data) -> gboolean {
                      auto* self = static_cast<WebWindow*>(data);
                      if (self->activation.consume(UserActivation::Clock::now())) return FALSE;
-                     test_trace("print refused");
+                     trace("print refused");
                      return TRUE;
                    }),
                    this);
@@ -166,7 +166,7 @@ void WebWindow::reload_after_crash() {
   // The page's initialization script names the file the window was made
   // with; since then the page may have been given another to show.
   place_scripts(granted_file ? std::optional<std::string>(path_text(granted_file->asked)) : std::nullopt);
-  test_trace("page reloaded " + label_ + (granted_file ? " showing " + path_text(granted_file->asked) : ""));
+  trace("page reloaded " + label_ + (granted_file ? " showing " + path_text(granted_file->asked) : ""));
   load_start_page();
 }
 
