@@ -40,10 +40,11 @@ class ClosedDialogShell : public shell::Backend {
   void open_uri(const std::string&, std::function<void(shell::Result<void>)> done) override {
     done(shell::Error{"none"});
   }
-  shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest&) override {
-    return std::optional<std::string>();
-  }  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
-
+  void pick_file(const shell::OpenFileRequest&,
+                 std::function<void(shell::Result<std::optional<std::string>>)> done) override {
+    done(std::optional<std::string>());
+  }
+  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
 };
 
 // From the dispatch until the command's answer.

@@ -60,8 +60,9 @@ struct App::Impl {
   SetupHandler setup;
 };
 
-Builder& Builder::single_instance(SecondLaunchHandler on_second_launch) {
+Builder& Builder::single_instance(SecondLaunchHandler on_second_launch, WindowRefused on_refused) {
   on_second_launch_ = std::move(on_second_launch);
+  on_refused_ = std::move(on_refused);
   return *this;
 }
 
@@ -111,7 +112,7 @@ Result<App> Builder::start(const AppContext& context) {
   if (entry == nullptr) return error;
   ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.pages, context.icon_theme,
                      std::move(dispatch_), dialogs_, std::move(save_dialog_), std::move(viewer_), listening,
-                     std::move(on_second_launch_), tuning_ ? tuning_ : std::make_shared<const Tuning>()};
+                     std::move(on_second_launch_), std::move(on_refused_), tuning_ ? tuning_ : std::make_shared<const Tuning>()};
   std::unique_ptr<Toolkit> toolkit(entry(&start, &error));
   if (toolkit == nullptr) return error;
   return App(std::make_shared<App::Impl>(App::Impl{std::move(toolkit), std::move(on_setup_)}));

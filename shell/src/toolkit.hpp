@@ -24,6 +24,7 @@ struct ToolkitStart {
   // Set when this launch is the running instance: later launches arrive here.
   std::optional<int> listening_socket;
   SecondLaunchHandler on_second_launch;
+  WindowRefused on_refused;
   std::shared_ptr<const Tuning> tuning;
 };
 

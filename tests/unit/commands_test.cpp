@@ -162,15 +162,18 @@ class DialogShell : public shell::Backend {
     opened.push_back(uri);
     done(open_outcome);
   }
-  shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest& request) override {
+  // The dialog stays open until the test closes it with close_dialog().
+  void pick_file(const shell::OpenFileRequest& request,
+                 std::function<void(shell::Result<std::optional<std::string>>)> done) override {
     asked = request;
-    asked_from = std::this_thread::get_id();
-    return outcome_;
-  }  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
+    closed = std::move(done);
+  }
+  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
 
+  void close_dialog() { std::exchange(closed, nullptr)(outcome_); }
 
   std::optional<shell::OpenFileRequest> asked;
-  std::thread::id asked_from;
+  std::function<void(shell::Result<std::optional<std::string>>)> closed;
   std::vector<std::string> opened;
   shell::Result<void> open_outcome;
 
@@ -178,7 +181,7 @@ class DialogShell : public shell::Backend {
   shell::Result<std::optional<std::string>> outcome_;
 };
 
-TEST(PickPdf, AnswersFromATaskWithThePathOrNullAndNeverFails) {
+TEST(PickPdf, AnswersOnceTheDialogClosesWithThePathOrNullAndNeverFails) {
   const struct {
     const char* name;
     shell::Result<std::optional<std::string>> outcome;
@@ -191,17 +194,19 @@ TEST(PickPdf, AnswersFromATaskWithThePathOrNullAndNeverFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto backend = std::make_shared<DialogShell>(c.outcome);
-    std::promise<Answer> answered;
-    shell::CommandCall call("pick_pdf", json::object(), "pdf-0", shell::Handle(backend),
-                            [&answered](bool ok, json value) { answered.set_value({ok, std::move(value)}); });
-    EXPECT_TRUE(host::dispatch_command(call));
-    auto future = answered.get_future();
-    // Generous: a task that never answers fails the test instead of hanging it.
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    const Answer answer = future.get();
-    EXPECT_TRUE(answer.ok);
-    EXPECT_EQ(answer.value, c.answer);
-    EXPECT_NE(backend->asked_from, std::this_thread::get_id());
+    std::optional<Answer> answer;
+    {
+      shell::CommandCall call("pick_pdf", json::object(), "pdf-0", shell::Handle(backend),
+                              [&answer](bool ok, json value) { answer = Answer{ok, std::move(value)}; });
+      // The dispatch returns with the dialog open, and the call waits for it.
+      EXPECT_TRUE(host::dispatch_command(call));
+    }
+    EXPECT_FALSE(answer);
+    ASSERT_TRUE(backend->closed);
+    backend->close_dialog();
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->ok);
+    EXPECT_EQ(answer->value, c.answer);
     ASSERT_TRUE(backend->asked);
     ASSERT_EQ(backend->asked->filters.size(), 1u);
     EXPECT_EQ(backend->asked->filters[0].name, "PDF Belgesi");

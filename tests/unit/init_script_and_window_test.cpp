@@ -68,10 +68,11 @@ class RecordingBackend : public shell::Backend {
   void open_uri(const std::string&, std::function<void(shell::Result<void>)> done) override {
     done(shell::Error{"no desktop here"});
   }
-  shell::Result<std::optional<std::string>> pick_file(const shell::OpenFileRequest&) override {
-    return shell::Error{"no dialogs here"};
-  }  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
-
+  void pick_file(const shell::OpenFileRequest&,
+                 std::function<void(shell::Result<std::optional<std::string>>)> done) override {
+    done(shell::Error{"no dialogs here"});
+  }
+  std::optional<std::string> resource_text(std::string_view, std::size_t) override { return std::nullopt; }
 };
 
 class DocumentWindow : public ::testing::Test {

@@ -20,8 +20,9 @@ shell::Builder program_builder();
 // The set-up step: opens the first window with the launch's PDF, if any.
 void on_setup(shell::Handle shell);
 
-// A later launch, forwarded by the single-instance facility.
-void on_second_launch(shell::Handle shell, std::vector<std::string> arguments, std::string working_directory);
+// The window of a later launch, forwarded by the single-instance facility:
+// a document window with the first PDF among its arguments, if any.
+shell::WindowOptions on_second_launch(std::vector<std::string> arguments, std::string working_directory);
 
 // Everything the program knows about itself, compiled in.
 shell::AppContext app_context();

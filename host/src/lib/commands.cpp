@@ -28,13 +28,6 @@ void start_check_file(shell::CommandCall& call) {
   shell::run_detached([moved, path = std::move(path).value()] { answer(*moved, check_file(path)); });
 }
 
-// The dialog stays open for as long as the user likes, so the call moves to a
-// task of its own and the dispatch returns at once.
-void start_pick_pdf(shell::CommandCall& call) {
-  auto moved = std::make_shared<shell::CommandCall>(std::move(call));
-  shell::run_detached([moved] { pick_pdf(*moved); });
-}
-
 }  // namespace
 
 bool dispatch_command(shell::CommandCall& call) {
@@ -43,7 +36,7 @@ bool dispatch_command(shell::CommandCall& call) {
     return true;
   }
   if (call.name() == "pick_pdf") {
-    start_pick_pdf(call);
+    pick_pdf(call);
     return true;
   }
   if (call.name() == "open_site") {

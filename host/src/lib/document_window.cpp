@@ -22,7 +22,7 @@ std::string initialization_script(const std::optional<std::string>& path) {
   return "window.__PDF_PATH__ = " + value + ";";
 }
 
-void open_document_window(const shell::Handle& shell, std::optional<std::string> path) {
+shell::WindowOptions document_window(std::optional<std::string> path) {
   const std::uint32_t number = window_counter.fetch_add(1);
   shell::WindowOptions options;
   options.label = "pdf-" + std::to_string(number);
@@ -32,8 +32,16 @@ void open_document_window(const shell::Handle& shell, std::optional<std::string>
   options.min_inner_size = shell::Size{420, 320};
   options.initialization_script = initialization_script(path);
   shell::trace("document window " + options.label + (path ? " of " + *path : " without a document"));
-  auto created = shell.create_window(options);
-  if (!created) std::fprintf(stderr, "Pencere açılamadı: %s\n", created.error().message.c_str());
+  return options;
+}
+
+void open_document_window(const shell::Handle& shell, std::optional<std::string> path) {
+  auto created = shell.create_window(document_window(std::move(path)));
+  if (!created) report_window_refused(created.error());
+}
+
+void report_window_refused(const shell::Error& why) {
+  std::fprintf(stderr, "Pencere açılamadı: %s\n", why.message.c_str());
 }
 
 }  // namespace host

@@ -15,8 +15,14 @@ extern std::atomic<std::uint32_t> window_counter;
 // "window.__PDF_PATH__ = " and the path as a JSON string, or null, and ";".
 std::string initialization_script(const std::optional<std::string>& path);
 
-// Opens a document window showing `path`, or the empty page without one. A
-// failure is reported on standard error and goes no further.
+// The next document window, showing `path`, or the empty page without one.
+shell::WindowOptions document_window(std::optional<std::string> path);
+
+// Opens the next document window (see document_window()). A failure is
+// reported on standard error and goes no further.
 void open_document_window(const shell::Handle& shell, std::optional<std::string> path);
+
+// Reports on standard error that a window could not be made, and why.
+void report_window_refused(const shell::Error& why);
 
 }  // namespace host

@@ -4,8 +4,8 @@
 
 namespace host {
 
-// Answers `call` with the path of the PDF the user chose, or null. Blocks
-// until the dialog closes: a worker thread's work, never the UI thread's.
+// Shows the open dialog for PDFs and answers `call` once it closes, with the
+// path of the PDF the user chose, or null. Returns at once. UI thread only.
 void pick_pdf(shell::CommandCall& call);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 
 #include "app.hpp"
 #include "commands.hpp"
+#include "document_window.hpp"
 #include "engine_viewer.hpp"
 #include "pdf_dialogs.hpp"
 
@@ -10,7 +11,7 @@ namespace host {
 
 shell::Builder program_builder() {
   shell::Builder builder;
-  builder.single_instance(on_second_launch)
+  builder.single_instance(on_second_launch, report_window_refused)
       .dialogs()
       .save_dialog(pdf_save_request())
       .commands(dispatch_command)

@@ -28,8 +28,14 @@ struct AppContext {
 };
 
 using SetupHandler = std::function<void(Handle shell)>;
+// Answers a later launch, handed over by the single-instance facility, with
+// the window to open for it. It runs on a thread of its own, so that it may
+// look at files for as long as that takes; the shell opens the window on the
+// UI thread, raised as the window the user asked for.
 using SecondLaunchHandler =
-    std::function<void(Handle shell, std::vector<std::string> arguments, std::string working_directory)>;
+    std::function<WindowOptions(std::vector<std::string> arguments, std::string working_directory)>;
+// Told why the window of a later launch could not be opened.
+using WindowRefused = std::function<void(const Error& why)>;
 
 class App;
 struct Tuning;
@@ -37,7 +43,7 @@ struct Tuning;
 // Registers the program's handlers; start() prepares them in this order.
 class Builder {
  public:
-  Builder& single_instance(SecondLaunchHandler on_second_launch);
+  Builder& single_instance(SecondLaunchHandler on_second_launch, WindowRefused on_refused = {});
   Builder& dialogs();
   // The save dialog of every download.
   Builder& save_dialog(SaveFileRequest request);
@@ -53,6 +59,7 @@ class Builder {
  private:
   friend void tune(Builder& builder, Tuning tuning);
   SecondLaunchHandler on_second_launch_;
+  WindowRefused on_refused_;
   bool dialogs_ = false;
   SaveFileRequest save_dialog_;
   CommandHandler dispatch_;

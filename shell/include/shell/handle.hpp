@@ -37,8 +37,8 @@ class Backend {
   virtual void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) = 0;
   // UI thread only; see Handle::open_uri.
   virtual void open_uri(const std::string& uri, std::function<void(Result<void>)> done) = 0;
-  // A worker thread only, never the UI thread; see Handle::pick_file.
-  virtual Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) = 0;
+  // UI thread only; see Handle::pick_file.
+  virtual void pick_file(const OpenFileRequest& request, std::function<void(Result<std::optional<std::string>>)> done) = 0;
   // Any thread; see Handle::resource_text.
   virtual std::optional<std::string> resource_text(std::string_view path, std::size_t limit) = 0;
 };
@@ -75,12 +75,12 @@ class Handle {
     backend_->open_uri(uri, std::move(done));
   }
 
-  // Shows the native open dialog and waits, on the calling worker thread,
-  // until it closes; the UI thread goes on meanwhile. Gives the chosen file's
-  // local path, or none when the user cancelled or chose no local file.
-  // Refused on the UI thread and when the application registered no dialogs.
-  Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) const {
-    return backend_->pick_file(request);
+  // Shows the native open dialog and returns at once; `done` follows on the
+  // UI thread once it has closed, with the chosen file's local path, or none
+  // when the user cancelled or chose no local file. Refused when the
+  // application registered no dialogs. UI thread only.
+  void pick_file(const OpenFileRequest& request, std::function<void(Result<std::optional<std::string>>)> done) const {
+    backend_->pick_file(request, std::move(done));
   }
 
   // At most the first `limit` bytes of the resource at `path` that the

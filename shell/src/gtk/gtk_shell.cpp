@@ -10,7 +10,7 @@
 #include "../origin.hpp"
 #include "../shell_scripts.hpp"
 #include "../stage_times.hpp"
-#include "file_dialog.hpp"
+#include "file_chooser.hpp"
 #include "download_saver.hpp"
 #include "drop_target.hpp"
 #include "file_scheme.hpp"
@@ -147,12 +147,10 @@ void GtkShell::open_uri(const std::string& uri, std::function<void(Result<void>)
   launch_default_handler(uri, std::move(done));
 }
 
-Result<std::optional<std::string>> GtkShell::pick_file(const OpenFileRequest& request) {
-  if (!handlers_.dialogs) return Error{"the application registered no dialogs"};
-  // The answer comes from the UI thread's loop, which must not be the one waiting.
-  if (std::this_thread::get_id() == ui_thread_) return Error{"a dialog cannot be waited for on the UI thread"};
-  if (ended_) return std::optional<std::string>();
-  return pick_file_from_worker(request);
+void GtkShell::pick_file(const OpenFileRequest& request,
+                         std::function<void(Result<std::optional<std::string>>)> done) {
+  if (!handlers_.dialogs) return done(Error{"the application registered no dialogs"});
+  show_open_chooser(request.filters, [done = std::move(done)](std::optional<std::string> path) { done(std::move(path)); });
 }
 
 std::optional<std::string> GtkShell::resource_text(std::string_view path, std::size_t limit) {

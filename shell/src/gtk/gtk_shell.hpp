@@ -48,7 +48,7 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
                        std::function<void(Result<nlohmann::json>)> done) override;
   void emit(std::string_view event, const nlohmann::json& payload, std::string_view source) override;
   void open_uri(const std::string& uri, std::function<void(Result<void>)> done) override;
-  Result<std::optional<std::string>> pick_file(const OpenFileRequest& request) override;
+  void pick_file(const OpenFileRequest& request, std::function<void(Result<std::optional<std::string>>)> done) override;
   std::optional<std::string> resource_text(std::string_view path, std::size_t limit) override;
 
   [[noreturn]] void run(const SetupHandler& setup);

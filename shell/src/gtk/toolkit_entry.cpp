@@ -10,7 +10,7 @@
 #include "display.hpp"
 #include "forwarding_server.hpp"
 #include "gtk_shell.hpp"
-#include "launch_backend.hpp"
+#include "later_launch.hpp"
 #include "shell/tasks.hpp"
 
 namespace shell {
@@ -55,11 +55,10 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
     forwarding = std::make_unique<ForwardingServer>(
         *start.listening_socket, [shell] { return shell->keep_running(); },
         [tuning](std::function<void()> then) { tuning->hold(kHoldLaunchBeforeAnswer, std::move(then)); },
-        [shell, tuning, handler = std::move(start.on_second_launch)](LaunchMessage launch,
-                                                                      std::shared_ptr<void> pending) {
-          tuning->hold(kHoldLaunchAfterAnswer, [shell, handler, launch = std::move(launch), pending] {
-            Handle launch_shell(std::make_shared<LaunchBackend>(shell, launch.activation_token, pending));
-            handler(std::move(launch_shell), launch.arguments, launch.working_directory);
+        [shell, tuning, window_for = std::move(start.on_second_launch), refused = std::move(start.on_refused)](
+            LaunchMessage launch, std::shared_ptr<void> pending) {
+          tuning->hold(kHoldLaunchAfterAnswer, [shell, window_for, refused, launch = std::move(launch), pending] {
+            open_later_launch(shell, launch, pending, window_for, refused);
           });
         });
   }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+#include <gio/gio.h>
+
+namespace shell {
+
+// Runs `work` on a thread of GLib's pool, where it may wait on the file
+// system as long as it likes, and then `then` on the UI thread, unless
+// `cancellable` (may be null) was cancelled meanwhile. Neither may throw past
+// its own guard. UI thread only.
+void run_off_ui_thread(std::function<void()> work, std::function<void()> then, GCancellable* cancellable = nullptr);
+
+}  // namespace shell
