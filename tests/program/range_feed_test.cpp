@@ -109,10 +109,17 @@ TEST(BigDocument, PageOneNeedsLittleOfTheFileAndTheLastPageComesOnAJump) {
   EXPECT_TRUE(first.stub);
   EXPECT_LT(first.bytes, size / 10) << "read before page 1 of " << size;
 
-  // Into the viewer, then to its last page.
+  // Into the viewer, then to its last page. On a busy machine the viewer may
+  // take the keyboard only after the key was pressed, so End is pressed
+  // again until the last page shows: it goes to the same page every time.
   run({"/usr/bin/xdotool", "mousemove", std::to_string(shown.window().x + shown.window().width / 2),
-       std::to_string(shown.window().y + shown.window().height / 2), "click", "1", "sleep", "0.5", "key", "End"});
-  EXPECT_TRUE(shown.shows(support::kSampleLastColour)) << shown.told();
+       std::to_string(shown.window().y + shown.window().height / 2), "click", "1"});
+  bool last_shown = false;
+  for (int press = 0; press < 12 && !last_shown; ++press) {
+    run({"/usr/bin/xdotool", "key", "End"});
+    last_shown = shown.shows(support::kSampleLastColour, 5s);
+  }
+  EXPECT_TRUE(last_shown) << shown.told();
   EXPECT_LT(served(shown.told()).bytes, size / 4) << "read by the last page";
 }
 
