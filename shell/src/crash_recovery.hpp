@@ -28,6 +28,12 @@ class CrashRecovery {
 
   void note_activity(Clock::time_point now) { last_activity_ = now; }
   bool busy(Clock::time_point now) const { return last_activity_ && now - *last_activity_ < kBusyFor; }
+  // When the window stops being busy unless its document does more; none
+  // if it never was.
+  std::optional<Clock::time_point> busy_until() const {
+    if (!last_activity_) return std::nullopt;
+    return *last_activity_ + kBusyFor;
+  }
   Action on_crash(Clock::time_point now);
 
  private:

@@ -105,7 +105,7 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     const auto& policy = *static_cast<const Downloads*>(data);
     const WebWindow* window = policy.window_of(webkit_download_get_web_view(download));
     std::optional<std::string> shown;
-    if (window != nullptr && window->granted_file) shown = window->granted_file->canonical;
+    if (window != nullptr && window->granted_file()) shown = window->granted_file()->canonical;
     const std::string name = proposed_download_name(suggested != nullptr ? suggested : "", policy.document_name, shown);
     auto* save = new Save(download, policy.failure_text);
     g_signal_connect(download, "failed", G_CALLBACK(on_failed), save);
@@ -128,7 +128,7 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
   guard_callback([&] {
     const auto& policy = *static_cast<const Downloads*>(data);
     WebWindow* window = policy.window_of(webkit_download_get_web_view(download));
-    if (window == nullptr || !window->activation.consume(UserActivation::Clock::now())) {
+    if (window == nullptr || !window->consume_press()) {
       webkit_download_cancel(download);
       trace("download refused");
       return;

@@ -87,7 +87,7 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   const std::optional<FileGrant> none;
   FileScope::Decision scoped;
   auto resolve = [&](const std::string& asked) { return scoped = config.file_scope.resolve(asked); };
-  switch (answer_file_request(*path, window != nullptr ? window->granted_file : none, !server.granted_only,
+  switch (answer_file_request(*path, window != nullptr ? window->granted_file() : none, !server.granted_only,
                               resolve)) {
     case FileAnswer::kServe:
       break;

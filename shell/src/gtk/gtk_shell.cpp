@@ -1,23 +1,20 @@
 #include "gtk_shell.hpp"
 
-#include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include "../external_link.hpp"
 #include "../fatal.hpp"
 #include "../origin.hpp"
 #include "../shell_scripts.hpp"
-#include "../stage_times.hpp"
-#include "file_chooser.hpp"
 #include "download_saver.hpp"
 #include "drop_target.hpp"
+#include "file_chooser.hpp"
 #include "file_scheme.hpp"
-#include "uri_launcher.hpp"
-#include "shell_operations.hpp"
+#include "script_evaluation.hpp"
 #include "shell/trace.hpp"
 #include "ui_thread.hpp"
+#include "uri_launcher.hpp"
 
 namespace shell {
 
@@ -35,7 +32,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
                config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {
   page_server_ = {pages, &config_};
   register_page_scheme(engine_.context, &page_server_);
-  WindowOfView window_of = [this](WebKitWebView* view) { return window_of_view(view); };
+  WindowOfView window_of = [this](WebKitWebView* view) { return windows_.of_view(view); };
   register_file_scheme(engine_.context, &config_, tuning_->grant_files, window_of, &handlers_.viewer,
                        [this] { return Handle(shared_from_this()); });
   save_downloads(engine_.session, config_.save_failed_text, handlers_.save_dialog, handlers_.viewer.document_name,
@@ -51,49 +48,11 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
   if (options.label.empty()) return Error{"a window needs a label"};
   if (windows_.contains(options.label)) return Error{"a window labelled \"" + options.label + "\" is open"};
   if (options.inner_size.width <= 0 || options.inner_size.height <= 0) return Error{"the inner size is empty"};
-
-  WindowHooks hooks{
-      [this](WebWindow& window, std::string message, std::shared_ptr<ScriptReply> reply) {
-        guard_callback([&] { on_message(window, message, std::move(reply)); });
-      },
-      [this](std::string label) { on_window_destroyed(std::move(label)); },
-      [this](const std::string& uri) {
-        // Only the schemes the application names. The click's page waits for
-        // no answer, so a handler that cannot be started is only traced.
-        if (!opens_externally(uri, config_.open_externally)) return trace("link opens nothing: " + uri);
-        const std::string handed_on = link_for_desktop(uri);
-        trace("link handed on: " + handed_on);
-        launch_default_handler(handed_on, [handed_on](Result<void> started) {
-          if (!started) trace("link not opened: " + handed_on + ": " + started.error().message);
-        });
-      },
-      [this](WebWindow& window) { on_page_died(window); },
-      [this](WebWindow& window, std::string_view event, const json& payload) {
-        // The drop target took it: the web view never sees the drop.
-        if (event == kDragDrop) trace("drop raised for " + window.label());
-        emit(event, payload, window.label());
-      },
-  };
-  // Every page is of the one application origin, so windows share a web
-  // process: a further window costs a page, not a process. A process takes
-  // only so many windows in its life (see ProcessTurns).
-  WebKitWebView* related = nullptr;
-  for (const auto& [label, open] : windows_) {
-    if (open->process_turn == process_turns_.current()) related = open->view();
-  }
-  WebKitWebView* spare = nullptr;
-  if (process_turns_.starts_process(related != nullptr)) {
-    spare = std::exchange(spare_, nullptr);
-    related = spare;
-  }
-  auto window = std::make_unique<WebWindow>(engine_, related, options, scripts_, handlers_.viewer, std::move(hooks));
-  WebWindow& created = *window;
-  created.process_turn = process_turns_.current();
-  // The window's page has its process now; the spare's own page goes.
-  if (spare != nullptr) g_object_unref(spare);
-  if (spare_ == nullptr && process_turns_.one_has_filled()) prepare_spare();
-  windows_.emplace(options.label, std::move(window));
-  created.present(activation_token);
+  WebKitWebView* related = processes_.place(windows_);
+  WebWindow& window =
+      windows_.add(std::make_unique<WebWindow>(engine_, related, options, scripts_, handlers_.viewer, *this));
+  processes_.placed(options.label);
+  window.present(activation_token);
   trace("window opened " + options.label);
   return {};
 }
@@ -104,43 +63,22 @@ Result<void> GtkShell::post_task(std::function<void()> task) {
   return {};
 }
 
-void GtkShell::evaluate_script(std::string_view label, std::string script,
-                               std::function<void(Result<json>)> done) {
-  WebWindow* window = find_window(label);
-  if (window == nullptr) {
-    done(Error{"no window labelled \"" + std::string(label) + "\""});
-    return;
-  }
-  using Done = std::function<void(Result<json>)>;
-  webkit_web_view_call_async_javascript_function(
-      window->view(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
-      [](GObject* view, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Done> finish(static_cast<Done*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-        if (value == nullptr) {
-          std::string message = error != nullptr ? error->message : "the script failed";
-          g_clear_error(&error);
-          guard_callback([&] { (*finish)(Error{message}); });
-          return;
-        }
-        gchar* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-        json parsed = text != nullptr ? json::parse(text, nullptr, false) : json();
-        g_free(text);
-        g_object_unref(value);
-        guard_callback([&] { (*finish)(std::move(parsed)); });
-      },
-      new Done(std::move(done)));
+void GtkShell::evaluate_script(std::string_view label, std::string script, std::function<void(Result<json>)> done) {
+  WebWindow* window = windows_.find(label);
+  if (window != nullptr) return evaluate_in_page(window->view(), script, std::move(done));
+  // Later, as an answer from the page would be.
+  queue_on_ui_thread([done = std::move(done), label = std::string(label)] {
+    guard_callback([&] { done(Error{"no window labelled \"" + label + "\""}); });
+  });
 }
 
 void GtkShell::emit(std::string_view event, const json& payload, std::string_view source) {
-  for (auto& [label, window] : windows_) {
-    if (!window->subscriptions.wants(event, source, label)) continue;
+  windows_.each([&](WebWindow& window) {
+    if (!window.subscriptions().wants(event, source, window.label())) return;
     // `own` lets the page tell its own window's events from the others'.
-    const json message = {{"name", event}, {"payload", payload}, {"own", !source.empty() && source == label}};
-    window->run_in_bridge_world(
-        "__shellDeliver(" + json(message.dump(-1, ' ', false, json::error_handler_t::replace)).dump() + ")");
-  }
+    const json message = {{"name", event}, {"payload", payload}, {"own", !source.empty() && source == window.label()}};
+    window.deliver(message.dump(-1, ' ', false, json::error_handler_t::replace));
+  });
 }
 
 void GtkShell::open_uri(const std::string& uri, std::function<void(Result<void>)> done) {
@@ -165,18 +103,6 @@ std::optional<std::string> GtkShell::resource_text(std::string_view path, std::s
   return text;
 }
 
-WebWindow* GtkShell::find_window(std::string_view label) {
-  auto found = windows_.find(label);
-  return found == windows_.end() ? nullptr : found->second.get();
-}
-
-WebWindow* GtkShell::window_of_view(WebKitWebView* view) {
-  for (auto& [label, window] : windows_) {
-    if (window->view() == view) return window.get();
-  }
-  return nullptr;
-}
-
 void GtkShell::run(const SetupHandler& setup) {
   loop_ = g_main_loop_new(nullptr, FALSE);
   guard_callback([&] {
@@ -189,105 +115,6 @@ void GtkShell::run(const SetupHandler& setup) {
   std::exit(EXIT_SUCCESS);
 }
 
-void GtkShell::on_message(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply) {
-  mark_stage("call-received");
-  auto answer = [reply](bool ok, json value) {
-    reply->send(json{{"ok", ok}, {ok ? "value" : "error", std::move(value)}}.dump(
-        -1, ' ', false, json::error_handler_t::replace));
-  };
-  // The bridge exists only in the application's pages, but the page may have
-  // moved on since it posted; a call from any other origin runs nothing.
-  if (!is_app_origin(window.page_uri())) {
-    answer(false, "calls are accepted only from the application's own pages");
-    return;
-  }
-  json request = json::parse(message, nullptr, false);
-  if (!request.is_object() || !request.contains("command") || !request["command"].is_string()) {
-    answer(false, "malformed call");
-    return;
-  }
-  const std::string command = request["command"];
-  json arguments = request.contains("args") ? request["args"] : json::object();
-  CommandCall call(command, std::move(arguments), window.label(), Handle(shared_from_this()), answer);
-  if (is_shell_operation(command)) {
-    run_shell_operation(*this, window, call);
-    return;
-  }
-  const bool handled = handlers_.commands && handlers_.commands(call);
-  if (handled) mark_stage("command-handled");
-  if (!handled && !call.answered()) call.reject("unknown command \"" + command + "\"");
-}
-
-void GtkShell::close_window_soon(std::string label) {
-  queue_on_ui_thread([self = shared_from_this(), label = std::move(label)] {
-    guard_callback([&] {
-      if (WebWindow* window = self->find_window(label)) gtk_window_close(window->window());
-    });
-  });
-}
-
-void GtkShell::prepare_spare() {
-  spare_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine_.context,
-                                                          "network-session", engine_.session, "settings",
-                                                          engine_.settings, nullptr)));
-  // A process that dies before it is needed is no spare; the next window
-  // that starts a process starts its own, and a new spare follows.
-  g_signal_connect(spare_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
-                     auto* self = static_cast<GtkShell*>(data);
-                     if (self->spare_ != view) return;
-                     self->spare_ = nullptr;
-                     g_object_unref(view);
-                   }),
-                   this);
-  // Loading nothing is what starts its process.
-  webkit_web_view_load_uri(spare_, "about:blank");
-}
-
-void GtkShell::on_page_died(WebWindow& window) {
-  trace("page died " + window.label());
-  switch (window.recovery.on_crash(CrashRecovery::Clock::now())) {
-    case CrashRecovery::Action::kReload:
-      window.reload_after_crash();
-      break;
-    case CrashRecovery::Action::kReloadAlone:
-      trace("page held back " + window.label());
-      held_reloads_.push_back(window.label());
-      if (held_reloads_.size() == 1) g_timeout_add(250, release_held_reload, this);
-      break;
-    case CrashRecovery::Action::kGiveUp:
-      trace("page given up " + window.label());
-      window.show_plain_text(config_.page_crashed_text);
-      break;
-  }
-}
-
-gboolean GtkShell::release_held_reload(gpointer data) {
-  auto* self = static_cast<GtkShell*>(data);
-  bool more = false;
-  guard_callback([&] {
-    auto& held = self->held_reloads_;
-    // A window closed meanwhile has nothing to reload.
-    std::erase_if(held, [&](const std::string& label) { return self->find_window(label) == nullptr; });
-    const auto now = CrashRecovery::Clock::now();
-    const bool others_busy = std::any_of(self->windows_.begin(), self->windows_.end(), [&](const auto& entry) {
-      return std::find(held.begin(), held.end(), entry.first) == held.end() && entry.second->recovery.busy(now);
-    });
-    if (!held.empty() && !others_busy) {
-      WebWindow* window = self->find_window(held.front());
-      held.pop_front();
-      window->reload_after_crash();
-    }
-    more = !held.empty();
-  });
-  return more ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-}
-
-void GtkShell::on_window_destroyed(std::string label) {
-  windows_.erase(label);
-  end_loop_if_no_window();
-}
-
 std::shared_ptr<void> GtkShell::keep_running() {
   ++kept_running_;
   return std::shared_ptr<void>(nullptr, [self = shared_from_this()](void*) {
@@ -297,6 +124,47 @@ std::shared_ptr<void> GtkShell::keep_running() {
         trace("launch settled");
         self->end_loop_if_no_window();
       });
+    });
+  });
+}
+
+void GtkShell::on_page_call(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply) {
+  const BridgeRoutes routes{{config_, policy_}, handlers_.commands};
+  answer_page_call(message, window, routes, Handle(shared_from_this()),
+                   [reply](std::string answer) { reply->send(std::move(answer)); });
+}
+
+void GtkShell::on_window_gone(std::string label) {
+  processes_.left(label);
+  windows_.remove(label);
+  end_loop_if_no_window();
+}
+
+void GtkShell::on_link_clicked(const std::string& uri) {
+  // Only the schemes the application names. The click's page waits for no
+  // answer, so a handler that cannot be started is only traced.
+  if (!opens_externally(uri, config_.open_externally)) return trace("link opens nothing: " + uri);
+  const std::string handed_on = link_for_desktop(uri);
+  trace("link handed on: " + handed_on);
+  launch_default_handler(handed_on, [handed_on](Result<void> started) {
+    if (!started) trace("link not opened: " + handed_on + ": " + started.error().message);
+  });
+}
+
+void GtkShell::on_page_died(WebWindow& window) {
+  crashes_.page_died(window);
+}
+
+void GtkShell::on_drag(WebWindow& window, std::string_view event, const json& payload) {
+  // The drop target took it: the web view never sees the drop.
+  if (event == kDragDrop) trace("drop raised for " + window.label());
+  emit(event, payload, window.label());
+}
+
+void GtkShell::close_soon(std::string label) {
+  queue_on_ui_thread([self = shared_from_this(), label = std::move(label)] {
+    guard_callback([&] {
+      if (WebWindow* window = self->windows_.find(label)) window->close();
     });
   });
 }

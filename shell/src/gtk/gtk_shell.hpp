@@ -1,24 +1,25 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
-#include <thread>
 
 #include <glib.h>
 
 #include "../access_policy.hpp"
 #include "../config.hpp"
-#include "../process_turns.hpp"
+#include "../page_bridge.hpp"
 #include "../tuning.hpp"
+#include "crash_scheduler.hpp"
 #include "page_scheme.hpp"
+#include "process_pool.hpp"
 #include "shell/app.hpp"
 #include "shell/handle.hpp"
 #include "web_context.hpp"
 #include "web_window.hpp"
+#include "window_owner.hpp"
+#include "window_registry.hpp"
 
 namespace shell {
 
@@ -31,13 +32,11 @@ struct ShellHandlers {
 
 // The running shell on GTK and WebKit: it owns every window, serves the
 // application's schemes and carries page calls to the program.
-class GtkShell final : public Backend, public std::enable_shared_from_this<GtkShell> {
+class GtkShell final : public Backend, public WindowOwner, public std::enable_shared_from_this<GtkShell> {
  public:
   // `software_only`: no GPU can be reached.
   GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers,
            std::shared_ptr<const Tuning> tuning, bool software_only);
-  GtkShell(const GtkShell&) = delete;
-  GtkShell& operator=(const GtkShell&) = delete;
 
   Result<void> create_window(const WindowOptions& options) override;
   // Opens the window; one that answers a later launch gets that launch's
@@ -57,22 +56,13 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   // thread only; the token may be released on any thread.
   std::shared_ptr<void> keep_running();
 
-  const Config& config() const { return config_; }
-  const AccessPolicy& policy() const { return policy_; }
-  WebWindow* find_window(std::string_view label);
-  WebWindow* window_of_view(WebKitWebView* view);
-  // Closes the window once the current event has been dealt with, so that a
-  // page may ask for it from inside its own message.
-  void close_window_soon(std::string label);
-
  private:
-  void on_message(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply);
-  void on_window_destroyed(std::string label);
-  void on_page_died(WebWindow& window);
-  void prepare_spare();
-  // Reloads the first window held back after a crash once no other window
-  // is busy with its document; runs while any is held.
-  static gboolean release_held_reload(gpointer self);
+  void on_page_call(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply) override;
+  void on_window_gone(std::string label) override;
+  void on_link_clicked(const std::string& uri) override;
+  void on_page_died(WebWindow& window) override;
+  void on_drag(WebWindow& window, std::string_view event, const nlohmann::json& payload) override;
+  void close_soon(std::string label) override;
   void end_loop_if_no_window();
 
   Config config_;
@@ -82,16 +72,12 @@ class GtkShell final : public Backend, public std::enable_shared_from_this<GtkSh
   std::shared_ptr<const Tuning> tuning_;
   WebEngine engine_;
   PageScripts scripts_;
-  std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
-  std::deque<std::string> held_reloads_;  // labels, in the order their pages died
-  ProcessTurns process_turns_{tuning_->windows_per_process};
-  // A web process kept ready for the next window that starts one: a view of
-  // nothing, in no window (see ProcessTurns).
-  WebKitWebView* spare_ = nullptr;
+  WindowRegistry windows_;
+  ProcessPool processes_{engine_, tuning_->windows_per_process};
+  CrashScheduler crashes_{windows_, config_.page_crashed_text};
   GMainLoop* loop_ = nullptr;
   int kept_running_ = 0;  // tokens of keep_running() alive; UI thread only
   std::atomic<bool> ended_ = false;
-  const std::thread::id ui_thread_ = std::this_thread::get_id();
 };
 
 }  // namespace shell

@@ -70,7 +70,8 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
 
 extern "C" shell::Toolkit* shell_start_toolkit(shell::ToolkitStart* start, shell::Error* error) {
   shell::Toolkit* started = nullptr;
-  // Nothing thrown may cross into the program, which may have been built apart.
+  // The entry is a C function, which nothing thrown may cross; a failed start
+  // is an error value.
   shell::guard_callback([&] {
     auto toolkit = shell::start_toolkit(*start);
     if (toolkit) {

@@ -5,6 +5,8 @@
 #include "../stage_times.hpp"
 #include "drop_target.hpp"
 #include "navigation_policy.hpp"
+#include "page_scripts.hpp"
+#include "script_dialogs.hpp"
 #include "shell/path_text.hpp"
 #include "shell/trace.hpp"
 
@@ -14,59 +16,16 @@ namespace {
 constexpr const char* kBridgeWorld = "shell";
 constexpr const char* kBridgeHandler = "shell";
 
-// In the frames' own world, ahead of their scripts, in every frame: the
-// viewer lives in frames inside the application's page.
-void add_frame_script(WebKitUserContentManager* content, std::string_view source, std::string_view frames) {
-  const std::string pattern(frames);
-  const char* const allow[] = {pattern.c_str(), nullptr};
-  const std::string text(source);
-  WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-}
-
-void add_script(WebKitUserContentManager* content, std::string_view source, const char* world) {
-  // Only the application's own pages get the API; other origins get nothing.
-  const std::string pattern = std::string(kAppOrigin) + "/*";
-  const char* const allow[] = {pattern.c_str(), nullptr};
-  const std::string text(source);
-  WebKitUserScript* script =
-      world == nullptr
-          ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr)
-          : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-}
-
-// Answered at once, as if dismissed, and never shown: a page of the
-// application asks nothing this way, and a dialog that waited would hold up
-// the one web process of every window.
-gboolean answer_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
-  switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-      break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      // Nothing may keep the user from leaving or closing.
-      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-      break;
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-    case WEBKIT_SCRIPT_DIALOG_PROMPT:
-      break;
-  }
-  trace(std::string("script dialog answered: ") + webkit_script_dialog_get_message(dialog));
-  return TRUE;
-}
-
 }  // namespace
 
 WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options,
-                     const PageScripts& scripts, const EmbeddedViewer& viewer, WindowHooks hooks)
-    : label_(options.label), scripts_(scripts), viewer_(viewer), initialization_script_(options.initialization_script),
-      hooks_(std::move(hooks)) {
+                     const PageScripts& scripts, const EmbeddedViewer& viewer, WindowOwner& owner)
+    : PageWindow(options.label),
+      start_uri_(std::string(kAppOrigin) + "/" + options.start_page),
+      scripts_(scripts),
+      viewer_(viewer),
+      initialization_script_(options.initialization_script),
+      owner_(owner) {
   content_ = webkit_user_content_manager_new();
   place_scripts(std::nullopt);
   if (engine.network_filter != nullptr) webkit_user_content_manager_add_filter(content_, engine.network_filter);
@@ -81,16 +40,7 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
                                              engine.session, "settings", engine.settings, "user-content-manager",
                                              content_, nullptr));
   watch_page_loads(view_);
-  g_signal_connect(view_, "script-dialog", G_CALLBACK(answer_script_dialog), nullptr);
-  // A print the user did not ask for in this window shows nothing.
-  g_signal_connect(view_, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer data) -> gboolean {
-                     auto* self = static_cast<WebWindow*>(data);
-                     if (self->activation.consume(UserActivation::Clock::now())) return FALSE;
-                     trace("print refused");
-                     return TRUE;
-                   }),
-                   this);
-  guard_navigation(view_, viewer_.origin, [this](const std::string& uri) { hooks_.on_external_link(uri); });
+  watch_the_view();
 
   window_ = GTK_WINDOW(gtk_window_new());
   gtk_window_set_title(window_, options.title.c_str());
@@ -101,24 +51,15 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
   gtk_window_set_child(window_, GTK_WIDGET(view_));
   g_signal_connect(window_, "destroy", G_CALLBACK(on_window_destroyed), this);
   add_file_drop_target(window_, [this](std::string_view event, const nlohmann::json& payload) {
-    hooks_.on_drag(*this, event, payload);
+    owner_.on_drag(*this, event, payload);
   });
   watch_presses();
-
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
-                     auto* self = static_cast<WebWindow*>(data);
-                     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-                     guard_callback([&] { self->hooks_.on_page_died(*self); });
-                   }),
-                   this);
-
-  start_uri_ = std::string(kAppOrigin) + "/" + options.start_page;
   load_start_page();
 }
 
 WebWindow::~WebWindow() {
   g_signal_handlers_disconnect_by_data(content_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
   webkit_user_content_manager_unregister_script_message_handler(content_, kBridgeHandler, kBridgeWorld);
   g_object_unref(content_);
   if (window_ != nullptr) {
@@ -131,15 +72,34 @@ void WebWindow::place_scripts(const std::optional<std::string>& recovered_file) 
   webkit_user_content_manager_remove_all_scripts(content_);
   // Read, and taken away, by the API placed next (api.js).
   if (recovered_file && !scripts_.api.empty()) {
-    add_script(content_, "window.__shellRecoveredFile = " + nlohmann::json(*recovered_file).dump() + ";", nullptr);
+    add_page_script(content_, "window.__shellRecoveredFile = " + nlohmann::json(*recovered_file).dump() + ";", nullptr);
   }
-  if (!scripts_.api.empty()) add_script(content_, scripts_.api, nullptr);
-  if (!scripts_.bridge.empty()) add_script(content_, scripts_.bridge, kBridgeWorld);
-  if (!scripts_.freeze.empty()) add_script(content_, scripts_.freeze, nullptr);
-  if (!initialization_script_.empty()) add_script(content_, initialization_script_, nullptr);
+  if (!scripts_.api.empty()) add_page_script(content_, scripts_.api, nullptr);
+  if (!scripts_.bridge.empty()) add_page_script(content_, scripts_.bridge, kBridgeWorld);
+  if (!scripts_.freeze.empty()) add_page_script(content_, scripts_.freeze, nullptr);
+  if (!initialization_script_.empty()) add_page_script(content_, initialization_script_, nullptr);
   if (!viewer_.frames.empty()) {
     for (const std::string& source : viewer_.scripts) add_frame_script(content_, source, viewer_.frames);
   }
+}
+
+void WebWindow::watch_the_view() {
+  answer_script_dialogs(view_);
+  // A print the user did not ask for in this window shows nothing.
+  g_signal_connect(view_, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer data) -> gboolean {
+                     if (static_cast<WebWindow*>(data)->consume_press()) return FALSE;
+                     trace("print refused");
+                     return TRUE;
+                   }),
+                   this);
+  guard_navigation(view_, viewer_.origin, [this](const std::string& uri) { owner_.on_link_clicked(uri); });
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+                     auto* self = static_cast<WebWindow*>(data);
+                     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                     guard_callback([&] { self->owner_.on_page_died(*self); });
+                   }),
+                   this);
 }
 
 void WebWindow::watch_presses() {
@@ -148,9 +108,7 @@ void WebWindow::watch_presses() {
   gtk_event_controller_set_propagation_phase(presses, GTK_PHASE_CAPTURE);
   g_signal_connect(presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer data) -> gboolean {
                      const GdkEventType type = gdk_event_get_event_type(event);
-                     if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS) {
-                       static_cast<WebWindow*>(data)->activation.note_press(UserActivation::Clock::now());
-                     }
+                     if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS) static_cast<WebWindow*>(data)->note_press();
                      return FALSE;
                    }),
                    this);
@@ -165,25 +123,21 @@ void WebWindow::load_start_page() {
 void WebWindow::reload_after_crash() {
   // The page's initialization script names the file the window was made
   // with; since then the page may have been given another to show.
-  place_scripts(granted_file ? std::optional<std::string>(path_text(granted_file->asked)) : std::nullopt);
-  trace("page reloaded " + label_ + (granted_file ? " showing " + path_text(granted_file->asked) : ""));
+  const std::optional<std::string> shown =
+      granted_file() ? std::optional<std::string>(path_text(granted_file()->asked)) : std::nullopt;
+  place_scripts(shown);
+  trace("page reloaded " + label() + (shown ? " showing " + *shown : ""));
   load_start_page();
 }
 
 void WebWindow::show_plain_text(const std::string& text) {
-  gchar* escaped = g_markup_escape_text(text.c_str(), -1);
+  g_autofree gchar* escaped = g_markup_escape_text(text.c_str(), -1);
   const std::string html = std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>") +
                            "<body style=\"font-family: system-ui, sans-serif; margin: 40px\"><p>" + escaped +
                            "</p></body></html>";
-  g_free(escaped);
   // Of the application's origin, so that the navigation policy lets it in;
   // it asks nothing of the shell.
   webkit_web_view_load_html(view_, html.c_str(), (std::string(kAppOrigin) + "/").c_str());
-}
-
-std::string WebWindow::page_uri() const {
-  const char* uri = webkit_web_view_get_uri(view_);
-  return uri != nullptr ? uri : "";
 }
 
 void WebWindow::present(const std::string& activation_token) {
@@ -194,7 +148,68 @@ void WebWindow::present(const std::string& activation_token) {
   gtk_window_present(window_);
 }
 
-void WebWindow::run_in_bridge_world(const std::string& script) {
+std::string WebWindow::page_uri() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr ? uri : "";
+}
+
+std::string WebWindow::title() const {
+  const char* title = gtk_window_get_title(window_);
+  return title != nullptr ? title : "";
+}
+
+void WebWindow::set_title(const std::string& title) {
+  gtk_window_set_title(window_, title.c_str());
+}
+
+Size WebWindow::inner_size() const {
+  return {gtk_widget_get_width(GTK_WIDGET(view_)), gtk_widget_get_height(GTK_WIDGET(view_))};
+}
+
+bool WebWindow::is_visible() const {
+  return gtk_widget_get_visible(GTK_WIDGET(window_));
+}
+
+bool WebWindow::is_maximized() const {
+  return gtk_window_is_maximized(window_);
+}
+
+void WebWindow::toggle_maximize() {
+  if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
+  else gtk_window_maximize(window_);
+}
+
+void WebWindow::focus() {
+  gtk_window_present(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void WebWindow::show() {
+  gtk_widget_set_visible(GTK_WIDGET(window_), TRUE);
+}
+
+void WebWindow::hide() {
+  gtk_widget_set_visible(GTK_WIDGET(window_), FALSE);
+}
+
+void WebWindow::set_size(Size size) {
+  gtk_window_set_default_size(window_, size.width, size.height);
+}
+
+void WebWindow::minimize() {
+  gtk_window_minimize(window_);
+}
+
+void WebWindow::close() {
+  if (window_ != nullptr) gtk_window_close(window_);
+}
+
+void WebWindow::close_soon() {
+  owner_.close_soon(label());
+}
+
+void WebWindow::deliver(const std::string& event) {
+  const std::string script = "__shellDeliver(" + nlohmann::json(event).dump() + ")";
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), kBridgeWorld,
                                       nullptr, nullptr, nullptr, nullptr);
 }
@@ -203,10 +218,9 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
                                       gpointer data) {
   auto* self = static_cast<WebWindow*>(data);
   guard_callback([&] {
-    gchar* text = jsc_value_to_string(message);
-    std::string copy = text != nullptr ? text : "";
-    g_free(text);
-    self->hooks_.on_message(*self, std::move(copy), std::make_shared<ScriptReply>(reply, jsc_value_get_context(message)));
+    g_autofree gchar* text = jsc_value_to_string(message);
+    self->owner_.on_page_call(*self, text != nullptr ? text : "",
+                              std::make_shared<ScriptReply>(reply, jsc_value_get_context(message)));
   });
   return TRUE;
 }
@@ -214,11 +228,8 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
 void WebWindow::on_window_destroyed(GtkWidget*, gpointer data) {
   auto* self = static_cast<WebWindow*>(data);
   self->window_ = nullptr;
-  // The hook may delete this object; nothing of it is used afterwards.
-  guard_callback([&] {
-    auto on_destroyed = self->hooks_.on_destroyed;
-    on_destroyed(self->label_);
-  });
+  // The owner may delete this object; nothing of it is used afterwards.
+  guard_callback([&] { self->owner_.on_window_gone(self->label()); });
 }
 
 }  // namespace shell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include <glib.h>
+
+#include "window_registry.hpp"
+
+namespace shell {
+
+// What happens to a window when the engine's process for its page dies (see
+// CrashRecovery): its page loads again at once, waits for its turn to load
+// alone once no other window is busy with its document, or gives up with
+// `crashed_text`. UI thread only.
+class CrashScheduler {
+ public:
+  CrashScheduler(const WindowRegistry& windows, std::string crashed_text)
+      : windows_(windows), crashed_text_(std::move(crashed_text)) {}
+  CrashScheduler(const CrashScheduler&) = delete;
+  CrashScheduler& operator=(const CrashScheduler&) = delete;
+  ~CrashScheduler();
+
+  void page_died(WebWindow& window);
+
+ private:
+  // Reloads the first window held back if no other is busy now; otherwise
+  // looks again when the last of them stops being busy.
+  void release_next();
+  static gboolean on_timer(gpointer self);
+
+  const WindowRegistry& windows_;
+  std::string crashed_text_;
+  std::deque<std::string> held_;  // labels, in the order their pages died
+  guint timer_ = 0;
+};
+
+}  // namespace shell

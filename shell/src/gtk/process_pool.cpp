@@ -1,0 +1,54 @@
+#include "process_pool.hpp"
+
+#include <utility>
+
+namespace shell {
+
+ProcessPool::ProcessPool(const WebEngine& engine, int windows_per_process)
+    : engine_(engine), turns_(windows_per_process) {}
+
+ProcessPool::~ProcessPool() {
+  if (spare_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(spare_, this);
+    g_object_unref(spare_);
+  }
+}
+
+WebKitWebView* ProcessPool::place(const WindowRegistry& windows) {
+  WebKitWebView* related = nullptr;
+  for (const auto& [label, turn] : turn_of_) {
+    if (turn != turns_.current()) continue;
+    if (const WebWindow* window = windows.find(label)) related = window->view();
+  }
+  if (!turns_.starts_process(related != nullptr)) return related;
+  if (spare_ != nullptr) g_signal_handlers_disconnect_by_data(spare_, this);
+  taken_ = std::exchange(spare_, nullptr);
+  return taken_;
+}
+
+void ProcessPool::placed(const std::string& label) {
+  turn_of_[label] = turns_.current();
+  // The window's page has the process now; the spare's own page goes.
+  if (taken_ != nullptr) g_object_unref(std::exchange(taken_, nullptr));
+  if (spare_ == nullptr && turns_.one_has_filled()) prepare_spare();
+}
+
+void ProcessPool::prepare_spare() {
+  spare_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine_.context,
+                                                          "network-session", engine_.session, "settings",
+                                                          engine_.settings, nullptr)));
+  // A process that dies before it is needed is no spare; the next window
+  // that starts a process starts its own, and a new spare follows.
+  g_signal_connect(spare_, "web-process-terminated", G_CALLBACK(on_spare_died), this);
+  // Loading nothing is what starts its process.
+  webkit_web_view_load_uri(spare_, "about:blank");
+}
+
+void ProcessPool::on_spare_died(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
+  auto* self = static_cast<ProcessPool*>(data);
+  if (self->spare_ != view) return;
+  g_signal_handlers_disconnect_by_data(view, self);
+  g_object_unref(std::exchange(self->spare_, nullptr));
+}
+
+}  // namespace shell

@@ -1,0 +1,28 @@
+#include "window_registry.hpp"
+
+namespace shell {
+
+WebWindow* WindowRegistry::find(std::string_view label) const {
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+WebWindow* WindowRegistry::of_view(const WebKitWebView* view) const {
+  for (const auto& [label, window] : windows_) {
+    if (window->view() == view) return window.get();
+  }
+  return nullptr;
+}
+
+WebWindow& WindowRegistry::add(std::unique_ptr<WebWindow> window) {
+  WebWindow& added = *window;
+  const std::string label = added.label();
+  windows_.emplace(label, std::move(window));
+  return added;
+}
+
+void WindowRegistry::remove(std::string_view label) {
+  if (auto found = windows_.find(label); found != windows_.end()) windows_.erase(found);
+}
+
+}  // namespace shell

@@ -1,0 +1,10 @@
+#include "page_window.hpp"
+
+namespace shell {
+
+void PageWindow::grant(std::optional<FileGrant> file) {
+  granted_ = std::move(file);
+  activation_.forget();
+}
+
+}  // namespace shell

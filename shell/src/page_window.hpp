@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "crash_recovery.hpp"
+#include "event_subscriptions.hpp"
+#include "file_request.hpp"
+#include "shell/window.hpp"
+#include "user_activation.hpp"
+
+namespace shell {
+
+// One window as the engine-neutral half of the shell knows it: what its page
+// may ask of it through the bridge, and what the shell keeps of it. An
+// engine's window implements the rest with its toolkit's calls. UI thread
+// only.
+class PageWindow {
+ public:
+  explicit PageWindow(std::string label) : label_(std::move(label)) {}
+  PageWindow(const PageWindow&) = delete;
+  PageWindow& operator=(const PageWindow&) = delete;
+  virtual ~PageWindow() = default;
+
+  const std::string& label() const { return label_; }
+  // The URI of the page on show, as the engine reports it.
+  virtual std::string page_uri() const = 0;
+
+  virtual std::string title() const = 0;
+  virtual void set_title(const std::string& title) = 0;
+  virtual Size inner_size() const = 0;
+  virtual bool is_visible() const = 0;
+  virtual bool is_maximized() const = 0;
+  virtual void toggle_maximize() = 0;
+  // Raises the window and gives its page the keyboard.
+  virtual void focus() = 0;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void set_size(Size size) = 0;
+  virtual void minimize() = 0;
+  // Closes the window once the current event has been dealt with, so that a
+  // page may ask for it from inside its own message.
+  virtual void close_soon() = 0;
+  // Hands the page an event of the shell's, as JSON text.
+  virtual void deliver(const std::string& event) = 0;
+
+  // The one local file the page was given the URL of, which the file scheme
+  // serves it: the file it shows. A new grant is a new document, for which
+  // no earlier press counts.
+  const std::optional<FileGrant>& granted_file() const { return granted_; }
+  void grant(std::optional<FileGrant> file);
+
+  EventSubscriptions& subscriptions() { return subscriptions_; }
+  const EventSubscriptions& subscriptions() const { return subscriptions_; }
+
+  // The user's presses in the window, which alone may start a print or a
+  // download (see UserActivation).
+  void note_press() { activation_.note_press(UserActivation::Clock::now()); }
+  bool consume_press() { return activation_.consume(UserActivation::Clock::now()); }
+
+  // The window is busy with its document (see CrashRecovery).
+  void note_document_activity() { recovery_.note_activity(CrashRecovery::Clock::now()); }
+  bool busy_with_document(CrashRecovery::Clock::time_point now) const { return recovery_.busy(now); }
+  std::optional<CrashRecovery::Clock::time_point> busy_until() const { return recovery_.busy_until(); }
+  CrashRecovery::Action on_page_died() { return recovery_.on_crash(CrashRecovery::Clock::now()); }
+
+ private:
+  std::string label_;
+  std::optional<FileGrant> granted_;
+  EventSubscriptions subscriptions_;
+  UserActivation activation_;
+  CrashRecovery recovery_;
+};
+
+}  // namespace shell
