@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 
@@ -84,11 +85,39 @@ TEST_F(GrantedFile, UncheckedServesWhatTheScopeAdmits) {
   EXPECT_EQ(answer(dir.path() + "/yok.pdf", std::nullopt, true), FileAnswer::kNotFound);
 }
 
-TEST(FileUrlOf, EncodesEveryByteAsAPageWould) {
-  for (const char* path : {"/tmp/a b.pdf", "/tmp/#1?.pdf", "/tmp/100%.pdf", "/ev/Şükrü Çığ.pdf", "/tmp/\xe9t\xe9.pdf"}) {
-    EXPECT_EQ(shell::file_url_of(path), std::string(shell::kFileUrlPrefix) + support::encode_uri_component(path));
-    EXPECT_EQ(shell::file_url_path(shell::file_url_of(path)), std::optional<std::string>(path));
+// The URL is opaque to pages, so its escapes may be GLib's; what holds is
+// that every byte of the path comes back, and that the whole path is one
+// component, whatever it holds.
+TEST(FileUrlOf, KeepsEveryByteInOneComponent) {
+  using namespace std::string_literals;
+  const struct {
+    std::string path;
+    const char* url;
+  } cases[] = {
+      {"/tmp/a b.pdf", "app-file://localhost/%2Ftmp%2Fa%20b.pdf"},
+      {"/tmp/#1?.pdf", "app-file://localhost/%2Ftmp%2F%231%3F.pdf"},
+      {"/tmp/100%.pdf", "app-file://localhost/%2Ftmp%2F100%25.pdf"},
+      {"/tmp/%41.pdf", "app-file://localhost/%2Ftmp%2F%2541.pdf"},
+      {"/tmp/it's (1) & more+~_-.pdf", "app-file://localhost/%2Ftmp%2Fit%27s%20%281%29%20%26%20more%2B~_-.pdf"},
+      {"/ev/Şükrü Çığ.pdf", "app-file://localhost/%2Fev%2F%C5%9E%C3%BCkr%C3%BC%20%C3%87%C4%B1%C4%9F.pdf"},
+      {"/tmp/\xe9t\xe9.pdf", "app-file://localhost/%2Ftmp%2F%E9t%E9.pdf"},
+      {"/tmp/a/../b;c=d", "app-file://localhost/%2Ftmp%2Fa%2F..%2Fb%3Bc%3Dd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string url = shell::file_url_of(c.path);
+    EXPECT_EQ(url, c.url);
+    EXPECT_EQ(shell::file_url_path(url), std::optional<std::string>(c.path));
+    const std::string_view component = std::string_view(url).substr(shell::kFileUrlPrefix.size());
+    EXPECT_EQ(component.find_first_of("/?#"), std::string_view::npos);
+    for (std::size_t at = component.find('%'); at != std::string_view::npos; at = component.find('%', at + 1)) {
+      auto hex = [&](std::size_t i) { return i < component.size() && std::isxdigit(static_cast<unsigned char>(component[i])); };
+      EXPECT_TRUE(hex(at + 1) && hex(at + 2)) << "a '%' that is no escape at " << at;
+    }
   }
+  // A NUL is escaped too, and so refused, rather than ending the path early.
+  EXPECT_EQ(shell::file_url_of("/tmp/a\0b.pdf"s), "app-file://localhost/%2Ftmp%2Fa%00b.pdf");
+  EXPECT_EQ(shell::file_url_path(shell::file_url_of("/tmp/a\0b.pdf"s)), std::nullopt);
 }
 
 TEST(ProposedDownloadName, IsAPlainFileName) {
