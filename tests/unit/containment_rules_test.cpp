@@ -144,19 +144,51 @@ TEST(ProposedDownloadName, IsAPlainFileName) {
   }
 }
 
+// Mail programs read a link's fields in more than one way; none of those
+// readings may find an attachment field in what is handed on, while every
+// other field goes on as it is written.
 TEST(LinkForDesktop, AMailLinkAttachesNothing) {
   const struct {
     const char* uri;
     const char* handed_on;
   } cases[] = {
       {"http://example.test/a?attach=/etc/passwd", "http://example.test/a?attach=/etc/passwd"},
+      {"https://example.test/?attach=/etc/passwd;x&%61ttach=1", "https://example.test/?attach=/etc/passwd;x&%61ttach=1"},
+      {"mailtox:a@b.test?attach=/etc/passwd", "mailtox:a@b.test?attach=/etc/passwd"},
       {"mailto:a@b.test", "mailto:a@b.test"},
       {"mailto:a@b.test?subject=Merhaba&body=x", "mailto:a@b.test?subject=Merhaba&body=x"},
+      {"mailto:u+etiket@b.test?subject=Merhaba%20d%C3%BCnya;body=a+b&cc=c@b.test",
+       "mailto:u+etiket@b.test?subject=Merhaba%20d%C3%BCnya;body=a+b&cc=c@b.test"},
+      {"mailto:a@b.test?subject=attach&body=attachment&attached=1", "mailto:a@b.test?subject=attach&body=attachment&attached=1"},
       {"mailto:a@b.test?attach=/etc/passwd", "mailto:a@b.test"},
       {"mailto:a@b.test?subject=s&attachment=%2Fhome%2Fu%2F.ssh%2Fid_rsa&body=b", "mailto:a@b.test?subject=s&body=b"},
+      {"mailto:a@b.test?attach=/etc/passwd;subject=x", "mailto:a@b.test?subject=x"},
+      // Any case, and names percent-encoded.
       {"MAILTO:a@b.test?ATTACH=x&Attachment=y&cc=c@b.test", "MAILTO:a@b.test?cc=c@b.test"},
       {"mailto:a@b.test?%61ttach=/etc/passwd", "mailto:a@b.test"},
+      {"mailto:a@b.test?subject=x&%41TTACHMENT=/etc/passwd", "mailto:a@b.test?subject=x"},
+      // Blanks around the name, as they are, encoded, or as a form's '+'.
+      {"mailto:a@b.test?subject=x& attach=/etc/passwd", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test?subject=x&%20attach%09=/etc/passwd", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test?subject=x&+attach+=/etc/passwd", "mailto:a@b.test?subject=x"},
+      // ';' parts fields too, and '&' or ';' of the address begins them.
+      {"mailto:a@b.test?subject=x;attach=/etc/passwd", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test&attach=/etc/passwd", "mailto:a@b.test"},
+      {"mailto:a@b.test;attach=/etc/passwd&subject=x", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test&subject=x", "mailto:a@b.test?subject=x"},
+      // A '?' after the first, or after the address's '&', too.
+      {"mailto:a@b.test?subject=x?attach=/etc/passwd", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test&x=1?attach=/etc/passwd", "mailto:a@b.test?x=1"},
+      // Decoded before it is parted, a link holds the fields of its escapes.
+      {"mailto:a@b.test?subject=x&attach%3D/etc/passwd", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test?subject=x%26attach%3D/etc/passwd", "mailto:a@b.test"},
+      {"mailto:a@b.test?attach%3D/etc/passwd%26y=1&subject=x", "mailto:a@b.test?subject=x"},
+      {"mailto:a%3Fattach%3D/etc/passwd@b.test?subject=x", "mailto:?subject=x"},
+      // What cannot be read at all goes too.
       {"mailto:a@b.test?%00attach=/etc/passwd&to=c@b.test", "mailto:a@b.test?to=c@b.test"},
+      {"mailto:a@b.test?%zzattach=/etc/passwd&subject=x", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test?att%E1ch=/etc/passwd&subject=x", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test?subject=100%&body=x", "mailto:a@b.test?body=x"},
       {"mailto:a@b.test?&&attach&", "mailto:a@b.test"},
       {"mailto:?to=a@b.test&attach=file:///etc/passwd", "mailto:?to=a@b.test"},
   };
