@@ -23,6 +23,7 @@ TEST(ProgramConfig, Parses) {
   ASSERT_TRUE(config) << config.error().message;
   EXPECT_EQ(config.value().package.name, "Vellix");
   EXPECT_EQ(config.value().language, "tr");
+  EXPECT_EQ(config.value().unnamed_download_text, "adsız");
   EXPECT_TRUE(config.value().file_scope.admits("/home/u/Belgeler/Şükrü ödev 1.pdf"));
 }
 
@@ -121,6 +122,34 @@ TEST(Config, TakesALanguageTagOnly) {
     if (c.language != nullptr) {
       ASSERT_TRUE(config) << config.error().message;
       EXPECT_EQ(config.value().language, c.language);
+    } else {
+      EXPECT_FALSE(config);
+    }
+  }
+}
+
+// The name proposed for a download that has none of its own is a file name:
+// it names no folder and hides nothing.
+TEST(Config, TakesAPlainNameForAnUnnamedDownload) {
+  const std::string base = R"({"identifier": "a.b", "package": {"product_name": "P", "version": "1.0.0"})";
+  const struct {
+    const char* setting;
+    const char* name;  // null: refused
+  } cases[] = {
+      {"", "download"},
+      {R"(, "texts": {"unnamed_download": "adsız"})", "adsız"},
+      {R"(, "texts": {"unnamed_download": "ek dosya.bin"})", "ek dosya.bin"},
+      {R"(, "texts": {"unnamed_download": ""})", nullptr},
+      {R"(, "texts": {"unnamed_download": ".adsız"})", nullptr},
+      {R"(, "texts": {"unnamed_download": "../adsız"})", nullptr},
+      {R"(, "texts": {"unnamed_download": "a\\b"})", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const auto config = shell::parse_config(base + c.setting + "}");
+    if (c.name != nullptr) {
+      ASSERT_TRUE(config) << config.error().message;
+      EXPECT_EQ(config.value().unnamed_download_text, c.name);
     } else {
       EXPECT_FALSE(config);
     }

@@ -120,6 +120,8 @@ TEST(FileUrlOf, KeepsEveryByteInOneComponent) {
   EXPECT_EQ(shell::file_url_path(shell::file_url_of("/tmp/a\0b.pdf"s)), std::nullopt);
 }
 
+// A download's own name, made plain; the viewer's save of the shown document
+// under that file's name; anything that is no name under a plain one.
 TEST(ProposedDownloadName, IsAPlainFileName) {
   const std::optional<std::string> shown = "/home/u/Belgeler/özgün belge.pdf";
   const struct {
@@ -129,18 +131,30 @@ TEST(ProposedDownloadName, IsAPlainFileName) {
   } cases[] = {
       {"document.pdf", shown, "özgün belge.pdf"},
       {"document.pdf", std::nullopt, "document.pdf"},
-      {"", shown, "özgün belge.pdf"},
       {"ek.txt", shown, "ek.txt"},
       {"../../.bashrc", shown, "bashrc"},
       {"..\\..\\.bashrc", shown, "bashrc"},
       {"/etc/cron.d/iş", shown, "iş"},
-      {"...", shown, "özgün belge.pdf"},
       {"a\nb\x7f.txt", shown, "ab.txt"},
-      {"dir/", shown, "özgün belge.pdf"},
       {"rapor..pdf", shown, "rapor..pdf"},
+      // Names that are nothing once reduced: none of them is the document.
+      {"", shown, "adsız"},
+      {"", std::nullopt, "adsız"},
+      {".", shown, "adsız"},
+      {"..", shown, "adsız"},
+      {"...", shown, "adsız"},
+      {"....", shown, "adsız"},
+      {"dir/", shown, "adsız"},
+      {"a/..", shown, "adsız"},
+      {"\x01\x1f", shown, "adsız"},
+      // Only the viewer's own name is the document; one that merely reduces
+      // to it is an attachment's.
+      {"../document.pdf", shown, "document.pdf"},
+      {".document.pdf", shown, "document.pdf"},
+      {"Document.pdf", shown, "Document.pdf"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(shell::proposed_download_name(c.suggested, "document.pdf", c.shown), c.proposed) << c.suggested;
+    EXPECT_EQ(shell::proposed_download_name(c.suggested, "document.pdf", c.shown, "adsız"), c.proposed) << c.suggested;
   }
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 struct Downloads {
   std::string failure_text;
+  std::string unnamed_name;
   SaveFileRequest dialog;
   WindowOfView window_of;
 };
@@ -106,7 +107,8 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     const WebWindow* window = policy.window_of(webkit_download_get_web_view(download));
     std::optional<std::string> shown;
     if (window != nullptr && window->granted_file) shown = window->granted_file->canonical;
-    const std::string name = proposed_download_name(suggested != nullptr ? suggested : "", kEngineViewerDocumentName, shown);
+    const std::string name =
+        proposed_download_name(suggested != nullptr ? suggested : "", kEngineViewerDocumentName, shown, policy.unnamed_name);
     auto* save = new Save(download, policy.failure_text);
     g_signal_connect(download, "failed", G_CALLBACK(on_failed), save);
     g_signal_connect(download, "finished", G_CALLBACK(on_finished), save);
@@ -139,10 +141,10 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
 
 }  // namespace
 
-void save_downloads(WebKitNetworkSession* session, std::string failure_text, SaveFileRequest dialog,
-                    WindowOfView window_of) {
+void save_downloads(WebKitNetworkSession* session, std::string failure_text, std::string unnamed_name,
+                    SaveFileRequest dialog, WindowOfView window_of) {
   g_signal_connect_data(session, "download-started", G_CALLBACK(on_download_started),
-                        new Downloads{std::move(failure_text), std::move(dialog), std::move(window_of)},
+                        new Downloads{std::move(failure_text), std::move(unnamed_name), std::move(dialog), std::move(window_of)},
                         [](gpointer data, GClosure*) { delete static_cast<Downloads*>(data); }, GConnectFlags{});
 }
 

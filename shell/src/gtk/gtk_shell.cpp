@@ -36,7 +36,8 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return window_of_view(view); };
   register_file_scheme(engine_.context, &config_, window_of, engine_.viewer_by_range);
-  save_downloads(engine_.session, config_.save_failed_text, handlers_.save_dialog, window_of);
+  save_downloads(engine_.session, config_.save_failed_text, config_.unnamed_download_text, handlers_.save_dialog,
+                 window_of);
 }
 
 Result<void> GtkShell::create_window(const WindowOptions& options) {
