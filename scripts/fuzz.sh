@@ -27,11 +27,12 @@ build file_url_fuzz shell/src/origin.cpp shell/src/path_text.cpp
 build file_scope_fuzz shell/src/glob.cpp
 build pdf_argument_fuzz host/src/lib/pdf_argument.cpp shell/src/path_text.cpp
 build command_arguments_fuzz shell/src/command_call.cpp
+build external_link_fuzz shell/src/external_link.cpp shell/src/origin.cpp
 
 passed=0
 failed=0
 failing=""
-for target in launch_message_fuzz file_url_fuzz file_scope_fuzz pdf_argument_fuzz command_arguments_fuzz; do
+for target in launch_message_fuzz file_url_fuzz file_scope_fuzz pdf_argument_fuzz command_arguments_fuzz external_link_fuzz; do
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
   cp fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true

@@ -87,8 +87,16 @@ Result<Config> parse_config(std::string_view text) {
     }
 
     const json texts = root.value("texts", json::object());
-    if (auto known = only_known_keys(texts, "texts", {"save_failed", "page_crashed"}); !known) return known.error();
+    if (auto known = only_known_keys(texts, "texts", {"save_failed", "unnamed_download", "page_crashed"}); !known) {
+      return known.error();
+    }
     config.save_failed_text = texts.value("save_failed", config.save_failed_text);
+    config.unnamed_download_text = texts.value("unnamed_download", config.unnamed_download_text);
+    // It is proposed as a file name, which names no folder and hides nothing.
+    const std::string& unnamed = config.unnamed_download_text;
+    if (unnamed.empty() || unnamed.front() == '.' || unnamed.find_first_of("/\\") != std::string::npos) {
+      return Error{"texts.unnamed_download \"" + unnamed + "\" is no plain file name"};
+    }
     config.page_crashed_text = texts.value("page_crashed", config.page_crashed_text);
 
     const json security = root.value("security", json::object());

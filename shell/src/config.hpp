@@ -45,6 +45,9 @@ struct Config {
   std::vector<std::string> open_externally;
   // The words that begin the message of a failed save, followed by why.
   std::string save_failed_text = "Could not save: ";
+  // The file name proposed for a download whose own name is nothing once
+  // made plain (see proposed_download_name()).
+  std::string unnamed_download_text = "download";
   // What a window shows once its page has died again and again.
   std::string page_crashed_text = "This page stopped working again and again, so it was not reloaded.";
   // The content types local files are served as; see served_content_type().

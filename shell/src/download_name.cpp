@@ -1,5 +1,7 @@
 #include "download_name.hpp"
 
+#include <glib.h>
+
 namespace shell {
 namespace {
 
@@ -22,11 +24,15 @@ std::string plain_file_name(std::string_view suggested) {
 }  // namespace
 
 std::string proposed_download_name(std::string_view suggested, std::string_view viewer_document_name,
-                                   const std::optional<std::string>& shown_file) {
-  const std::string plain = plain_file_name(suggested);
-  const bool is_shown_document = plain.empty() || plain == viewer_document_name;
-  if (is_shown_document && shown_file) return shown_file->substr(shown_file->rfind('/') + 1);
-  return plain;
+                                   const std::optional<std::string>& shown_file, std::string_view unnamed) {
+  if (suggested == viewer_document_name && shown_file) {
+    g_autofree gchar* name = g_path_get_basename(shown_file->c_str());
+    return name;
+  }
+  // A name that is nothing once reduced is no name of the shown document's
+  // either: taken for it, an attachment could pose as the document.
+  std::string plain = plain_file_name(suggested);
+  return plain.empty() ? std::string(unnamed) : plain;
 }
 
 }  // namespace shell

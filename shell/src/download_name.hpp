@@ -10,10 +10,10 @@ namespace shell {
 // `suggested`. A page names a file, never a place: whatever leads elsewhere
 // goes (everything up to the last '/' or '\'), and so do leading dots, which
 // would hide the file, and control characters. The document the window shows,
-// which the viewer knows only as `viewer_document_name`, is proposed by the
-// name of the file it is (`shown_file`, a path), and so is a download whose
-// name is nothing once reduced.
+// which the viewer suggests as exactly `viewer_document_name`, is proposed by
+// the name of the file it is (`shown_file`, a path); a download whose name is
+// nothing once reduced, by the plain name `unnamed`.
 std::string proposed_download_name(std::string_view suggested, std::string_view viewer_document_name,
-                                   const std::optional<std::string>& shown_file);
+                                   const std::optional<std::string>& shown_file, std::string_view unnamed);
 
 }  // namespace shell

@@ -28,19 +28,12 @@ bool is_app_origin(std::string_view uri) {
 }
 
 std::string file_url_of(std::string_view path) {
-  static constexpr std::string_view kUnreserved =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.!~*'()";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url(kFileUrlPrefix);
-  for (char c : path) {
-    if (kUnreserved.find(c) != std::string_view::npos) {
-      url.push_back(c);
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      url += {'%', kHex[byte >> 4], kHex[byte & 15]};
-    }
-  }
-  return url;
+  // No reserved character stays as it is, '/' included, so that the whole
+  // path is one component. GLib's escaping of bytes also escapes a NUL,
+  // which would otherwise end the path early and name another file.
+  const std::string bytes(path);  // never a null pointer, which GLib refuses
+  g_autofree gchar* escaped = g_uri_escape_bytes(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), nullptr);
+  return std::string(kFileUrlPrefix) + escaped;
 }
 
 std::optional<std::string> file_url_path(std::string_view uri) {
@@ -50,12 +43,9 @@ std::optional<std::string> file_url_path(std::string_view uri) {
   encoded = encoded.substr(0, encoded.find_first_of("?#"));
   // GLib refuses an escaped NUL, and a NUL as it is would end its answer.
   if (encoded.find('\0') != std::string_view::npos) return std::nullopt;
-  gchar* decoded = g_uri_unescape_segment(encoded.data(), encoded.data() + encoded.size(), nullptr);
-  if (decoded == nullptr) return std::nullopt;
-  std::string path(decoded);
-  g_free(decoded);
-  if (path.empty()) return std::nullopt;
-  return path;
+  g_autofree gchar* decoded = g_uri_unescape_segment(encoded.data(), encoded.data() + encoded.size(), nullptr);
+  if (decoded == nullptr || *decoded == '\0') return std::nullopt;
+  return std::string(decoded);
 }
 
 }  // namespace shell

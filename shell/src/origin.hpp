@@ -24,7 +24,7 @@ std::optional<std::string> scheme_of(std::string_view uri);
 bool opens_externally(std::string_view uri, const std::vector<std::string>& schemes);
 
 // The file URL of a local path: the whole path as one component, every byte
-// but the unreserved marks percent-encoded.
+// but the unreserved ones (letters, digits, "-._~") percent-encoded.
 std::string file_url_of(std::string_view path);
 
 // The local path carried by a file URL; none when the URL is not one, or when

@@ -11,36 +11,42 @@ bool is_utf8(std::string_view bytes) {
   return g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
 }
 
-std::string taken(gchar* owned) {
-  std::string text = owned != nullptr ? owned : "";
-  g_free(owned);
-  return text;
-}
-
 }  // namespace
 
 std::string path_text(std::string_view path) {
   if (is_utf8(path) && !path.starts_with(kUriPrefix)) return std::string(path);
   const std::string copy(path);
-  // Separators stay as they are, so that the text still ends in the file's name.
-  return std::string(kUriPrefix) + taken(g_uri_escape_string(copy.c_str(), "/", FALSE));
+  if (copy.find('\0') == std::string::npos) {
+    g_autofree gchar* uri = g_filename_to_uri(copy.c_str(), nullptr, nullptr);
+    if (uri != nullptr) return uri;
+  }
+  // Only an absolute path has a file: URI, and no path holds a NUL. Neither
+  // kind travels, but its text must still be none of a path as it is nor
+  // name another file: with every byte escaped, '/' included, it is a URI
+  // that path_of_text() cannot read.
+  g_autofree gchar* escaped = g_uri_escape_bytes(reinterpret_cast<const guint8*>(copy.data()), copy.size(), nullptr);
+  return std::string(kUriPrefix) + escaped;
 }
 
 std::optional<std::string> path_of_text(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
   if (!text.starts_with(kUriPrefix)) return std::string(text);
-  const std::string escaped(text.substr(kUriPrefix.size()));
-  // An escaped NUL, or an escape that is none, names no file.
-  gchar* path = g_uri_unescape_string(escaped.c_str(), nullptr);
-  if (path == nullptr) return std::nullopt;
-  return taken(path);
+  const std::string uri(text);
+  // An escaped NUL or '/', or an escape that is none, names no file. Nor does
+  // a URI that names a host: path_text() never writes one, and its path
+  // would be read as a file of this machine.
+  g_autofree gchar* host = nullptr;
+  g_autofree gchar* path = g_filename_from_uri(uri.c_str(), &host, nullptr);
+  if (path == nullptr || host != nullptr) return std::nullopt;
+  return std::string(path);
 }
 
 std::string display_path(std::string_view text) {
   if (!text.starts_with(kUriPrefix)) return std::string(text);
   const std::optional<std::string> path = path_of_text(text);
   if (!path) return std::string(text);
-  return taken(g_filename_display_name(path->c_str()));
+  g_autofree gchar* shown = g_filename_display_name(path->c_str());
+  return shown;
 }
 
 }  // namespace shell

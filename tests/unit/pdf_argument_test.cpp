@@ -207,10 +207,27 @@ const ForwardCase kForwardCases[] = {
     {"ProgramUnchanged", {"./vellix", "a.pdf"}, "/home/u", {"./vellix", "/home/u/a.pdf"}},
     // Taken from the running instance's folder, a.pdf could be another file.
     {"NoWorkingDirectoryLeavesRelativeOut", {"vellix", "a.pdf", "/b.pdf", "c/d.pdf"}, "", {"vellix", "/b.pdf"}},
+    {"RelativeWorkingDirectoryLeavesRelativeOut", {"vellix", "a.pdf", "/b.pdf"}, "home/u", {"vellix", "/b.pdf"}},
+    // Left for the kernel, which reads "link/.." through the link.
+    {"DotsKept", {"vellix", "./a.pdf", "link/../b.pdf"}, "/home/u", {"vellix", "/home/u/./a.pdf", "/home/u/link/../b.pdf"}},
     {"NoArguments", {}, "/home/u", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForwardedArguments, ::testing::ValuesIn(kForwardCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// "link/../doc.pdf", typed in the launcher's folder where link leads to
+// real/sub, is real/doc.pdf to the launcher's shell; tidied by its text alone
+// it would be the doc.pdf beside the link, another file.
+TEST(ForwardedArgumentThroughALink, OpensWhatTheLaunchersShellWouldOpen) {
+  support::TempDir dir;
+  dir.write("doc.pdf", "%PDF-1.4\n");
+  dir.write("real/doc.pdf", "%PDF-1.4\n");
+  fs::create_directory(dir.path() + "/real/sub");
+  fs::create_symlink("real/sub", dir.path() + "/link");
+  const std::string root = fs::canonical(dir.path()).string();
+  const auto chosen = host::select_pdf_argument(host::resolve_forwarded_arguments({"vellix", "link/../doc.pdf"}, dir.path()));
+  EXPECT_EQ(chosen, std::optional<std::string>(root + "/real/doc.pdf"));
+}
 
 }  // namespace

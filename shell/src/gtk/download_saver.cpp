@@ -17,7 +17,7 @@ namespace {
 struct Downloads {
   std::string failure_text;
   SaveFileRequest dialog;
-  std::string document_name;
+  DownloadNames names;
   WindowOfView window_of;
 };
 
@@ -106,7 +106,8 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     const WebWindow* window = policy.window_of(webkit_download_get_web_view(download));
     std::optional<std::string> shown;
     if (window != nullptr && window->granted_file()) shown = window->granted_file()->canonical;
-    const std::string name = proposed_download_name(suggested != nullptr ? suggested : "", policy.document_name, shown);
+    const std::string name = proposed_download_name(suggested != nullptr ? suggested : "", policy.names.document,
+                                                    shown, policy.names.unnamed);
     auto* save = new Save(download, policy.failure_text);
     g_signal_connect(download, "failed", G_CALLBACK(on_failed), save);
     g_signal_connect(download, "finished", G_CALLBACK(on_finished), save);
@@ -140,10 +141,9 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
 }  // namespace
 
 void save_downloads(WebKitNetworkSession* session, std::string failure_text, SaveFileRequest dialog,
-                    std::string document_name, WindowOfView window_of) {
+                    DownloadNames names, WindowOfView window_of) {
   g_signal_connect_data(session, "download-started", G_CALLBACK(on_download_started),
-                        new Downloads{std::move(failure_text), std::move(dialog), std::move(document_name),
-                                      std::move(window_of)},
+                        new Downloads{std::move(failure_text), std::move(dialog), std::move(names), std::move(window_of)},
                         [](gpointer data, GClosure*) { delete static_cast<Downloads*>(data); }, GConnectFlags{});
 }
 

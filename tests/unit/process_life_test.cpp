@@ -1,0 +1,103 @@
+// What keeps the windows going as processes come and go: which window is to
+// blame when the engine's process dies, how many windows a process takes,
+// which events reach which page, and how a broken invariant ends the process.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "crash_recovery.hpp"
+#include "event_subscriptions.hpp"
+#include "fatal.hpp"
+#include "process_turns.hpp"
+
+namespace {
+
+TEST(EventSubscriptions, ReachEveryWindowOrTheirOwn) {
+  using Scope = shell::EventSubscriptions::Scope;
+  shell::EventSubscriptions page;  // the page of window "b"
+  page.listen("everywhere", Scope::kEverywhere);
+  page.listen("own", Scope::kOwnWindow);
+  const struct {
+    const char* event;
+    const char* source;
+    bool heard;
+  } cases[] = {
+      {"everywhere", "a", true}, {"everywhere", "b", true}, {"everywhere", "", true},
+      {"own", "b", true},        {"own", "a", false},       {"own", "", false},
+      {"other", "b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + " from " + c.source);
+    EXPECT_EQ(page.wants(c.event, c.source, "b"), c.heard);
+  }
+  page.unlisten("own", Scope::kEverywhere);
+  EXPECT_TRUE(page.wants("own", "b", "b"));
+  page.unlisten("own", Scope::kOwnWindow);
+  EXPECT_FALSE(page.wants("own", "b", "b"));
+}
+
+// A window busy with its document when the process dies is to blame: it
+// reloads alone, and gives up after three such deaths in a minute. A window
+// that was only showing its document reloads at once, every time.
+TEST(CrashRecovery, BlamesTheWindowsBusyWithTheirDocumentsOnly) {
+  using namespace std::chrono_literals;
+  using Action = shell::CrashRecovery::Action;
+  using Recovery = shell::CrashRecovery;
+  const auto start = Recovery::Clock::time_point{} + 1h;
+  // Deaths while it loads, `apart` from each other; each load began 1 s before.
+  auto deaths_while_loading = [&](Recovery& recovery, std::chrono::seconds apart, int count) {
+    std::vector<Action> actions;
+    for (int i = 0; i < count; ++i) {
+      recovery.note_activity(start + i * apart);
+      actions.push_back(recovery.on_crash(start + i * apart + 1s));
+    }
+    return actions;
+  };
+  Recovery loading;
+  EXPECT_EQ(deaths_while_loading(loading, 10s, 3),
+            (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kGiveUp}));
+  Recovery far_apart;
+  EXPECT_EQ(deaths_while_loading(far_apart, 31s, 4),
+            (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kReloadAlone,
+                                 Action::kReloadAlone}));  // the first has aged out by the third
+
+  Recovery showing;
+  EXPECT_EQ(showing.on_crash(start), Action::kReload);  // never busy at all
+  showing.note_activity(start);
+  EXPECT_TRUE(showing.busy(start + Recovery::kBusyFor - 1ms));
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_FALSE(showing.busy(start + Recovery::kBusyFor + i * 1s));
+    EXPECT_EQ(showing.on_crash(start + Recovery::kBusyFor + i * 1s), Action::kReload) << i;
+  }
+}
+
+// A web process takes ten windows in its life, then the next window starts
+// a process of its own; so does a window whose process has no window left.
+TEST(ProcessTurns, AProcessTakesTenWindowsAndNoneAfterItsLast) {
+  shell::ProcessTurns turns;
+  std::vector<int> joined;
+  for (int window = 0; window < 21; ++window) {
+    EXPECT_EQ(turns.one_has_filled(), window >= 10) << window;
+    const bool starts = turns.starts_process(window > 0);
+    EXPECT_EQ(starts, window % 10 == 0) << window;
+    joined.push_back(turns.current());
+  }
+  EXPECT_EQ(joined.front(), 1);
+  EXPECT_EQ(joined[9], 1);
+  EXPECT_EQ(joined[10], 2);
+  EXPECT_EQ(joined[20], 3);
+  // Its windows all closed, the current process ends: the next starts anew.
+  EXPECT_TRUE(turns.starts_process(false));
+  EXPECT_EQ(turns.current(), 4);
+  EXPECT_FALSE(turns.starts_process(true));
+  EXPECT_EQ(turns.current(), 4);
+}
+
+TEST(GuardCallback, AnExceptionEndsTheProcessWithOneLine) {
+  EXPECT_DEATH(shell::guard_callback([] { throw std::runtime_error("kırık değişmez"); }), "^fatal: kırık değişmez\n$");
+}
+
+}  // namespace
