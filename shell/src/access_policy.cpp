@@ -17,7 +17,6 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& catalogue() 
       {"default",
        {"app.read", "window.read", "window.toggle-maximize", "event.listen", "event.unlisten", "event.emit",
         "path.file-url", "path.display-name"}},
-      {"dialog.default", {"dialog.message", "dialog.open", "dialog.save"}},
   };
   return sets;
 }
@@ -27,8 +26,8 @@ const std::set<std::string, std::less<>>& single_permissions() {
       "app.read",         "window.read",      "window.toggle-maximize", "window.set-title",
       "window.set-focus", "window.show",      "window.hide",            "window.set-size",
       "window.set-position", "window.minimize", "window.close",         "window.create",
-      "event.listen",     "event.unlisten",   "event.emit",             "dialog.message",
-      "dialog.open",      "dialog.save",      "path.file-url",         "path.display-name",
+      "event.listen",     "event.unlisten",   "event.emit",             "path.file-url",
+      "path.display-name",
   };
   return names;
 }

@@ -22,13 +22,11 @@ Error os_failure(int code) {
 }  // namespace
 
 Result<ReplacementFile> ReplacementFile::beside(const std::string& target) {
-  gchar* folder = g_path_get_dirname(target.c_str());
-  gchar* name = g_path_get_basename(target.c_str());
+  g_autofree gchar* folder = g_path_get_dirname(target.c_str());
+  g_autofree gchar* name = g_path_get_basename(target.c_str());
   // UTF-8 whatever the target's own name: the engine must be able to name
   // the file it writes (see folder_link.hpp).
   std::string pattern = std::string(folder) + "/." + to_valid_utf8(name) + ".XXXXXX";
-  g_free(folder);
-  g_free(name);
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return os_failure(errno);
   close(fd);

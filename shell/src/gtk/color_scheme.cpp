@@ -25,7 +25,7 @@ void apply(guint32 scheme) {
 
 // The value may come wrapped in one or two variants, depending on the call.
 bool read_scheme(GVariant* value, guint32& scheme) {
-  GVariant* inner = g_variant_ref(value);
+  g_autoptr(GVariant) inner = g_variant_ref(value);
   while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
     GVariant* next = g_variant_get_variant(inner);
     g_variant_unref(inner);
@@ -33,7 +33,6 @@ bool read_scheme(GVariant* value, guint32& scheme) {
   }
   const bool ok = g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32);
   if (ok) scheme = g_variant_get_uint32(inner);
-  g_variant_unref(inner);
   return ok;
 }
 
@@ -41,11 +40,10 @@ void on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
                         gpointer) {
   const char* space = nullptr;
   const char* key = nullptr;
-  GVariant* value = nullptr;
+  g_autoptr(GVariant) value = nullptr;
   g_variant_get(parameters, "(&s&sv)", &space, &key, &value);
   guint32 scheme = kNoPreference;
   if (g_str_equal(space, kAppearance) && g_str_equal(key, kColorScheme) && read_scheme(value, scheme)) apply(scheme);
-  g_variant_unref(value);
 }
 
 void subscribe(GDBusConnection* bus) {
@@ -60,13 +58,11 @@ void call_portal(GDBusConnection* bus, const char* method, GAsyncReadyCallback d
 
 // Applies the answer; says whether there was one.
 bool take_answer(GObject* bus, GAsyncResult* result) {
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
   if (reply == nullptr) return false;
-  GVariant* value = g_variant_get_child_value(reply, 0);
+  g_autoptr(GVariant) value = g_variant_get_child_value(reply, 0);
   guint32 scheme = kNoPreference;
   if (read_scheme(value, scheme)) apply(scheme);
-  g_variant_unref(value);
-  g_variant_unref(reply);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "download_saver.hpp"
 
+#include <memory>
 #include <optional>
 
 #include "../download_name.hpp"
@@ -21,9 +22,9 @@ struct Downloads {
   WindowOfView window_of;
 };
 
-// One download being saved. Both the dialog's answer and the download's end
-// hold it, in either order: the download may end (its page gone, say) while
-// the dialog is still open.
+// One download being saved. Both the dialog's answer and the download's
+// signals hold it, in either order: the download may end (its page gone,
+// say) while the dialog is still open.
 struct Save {
   WebKitDownload* download = nullptr;  // a reference of its own
   std::string failure_text;
@@ -31,20 +32,21 @@ struct Save {
   std::optional<FolderLink> link;       // the way the engine names the file
   bool failed = false;
   bool finished = false;
-  int holders = 2;
 
   Save(const Save&) = delete;
   Save& operator=(const Save&) = delete;
   Save(WebKitDownload* d, std::string text) : download(WEBKIT_DOWNLOAD(g_object_ref(d))), failure_text(std::move(text)) {}
   ~Save() { g_object_unref(download); }
-
-  void release() {
-    if (--holders == 0) delete this;
-  }
 };
 
-void on_finished(WebKitDownload*, gpointer data) {
-  auto* save = static_cast<Save*>(data);
+using SaveHeld = std::shared_ptr<Save>;
+
+void on_failed(WebKitDownload*, GError* error, gpointer data);
+
+// The last signal of every download, a failed one's too: the signals let go
+// of the save, which the dialog may still hold.
+void on_finished(WebKitDownload* download, gpointer data) {
+  const SaveHeld save = *static_cast<SaveHeld*>(data);
   guard_callback([&] {
     save->finished = true;
     if (save->failed || !save->file) return;
@@ -52,11 +54,12 @@ void on_finished(WebKitDownload*, gpointer data) {
     if (!placed) return show_error_message(save->failure_text + placed.error().message);
     trace("download saved");
   });
-  save->release();
+  g_signal_handlers_disconnect_by_func(download, reinterpret_cast<gpointer>(on_failed), nullptr);
+  g_signal_handlers_disconnect_by_func(download, reinterpret_cast<gpointer>(on_finished), nullptr);
 }
 
 void on_failed(WebKitDownload*, GError* error, gpointer data) {
-  auto* save = static_cast<Save*>(data);
+  Save* save = static_cast<SaveHeld*>(data)->get();
   guard_callback([&] {
     save->failed = true;
     save->file.reset();
@@ -83,7 +86,7 @@ Result<void> start_writing(Save& save, const std::string& target) {
 }
 
 // Where the user chose to save the download (its path text), if anywhere.
-void on_chosen(Save* save, const std::optional<std::string>& chosen) {
+void on_chosen(const SaveHeld& save, const std::optional<std::string>& chosen) {
   // A download that ended meanwhile has nothing left to write.
   if (save->finished) return;
   // The bytes of the name, which need not be UTF-8.
@@ -108,16 +111,14 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     if (window != nullptr && window->granted_file()) shown = window->granted_file()->canonical;
     const std::string name = proposed_download_name(suggested != nullptr ? suggested : "", policy.names.document,
                                                     shown, policy.names.unnamed);
-    auto* save = new Save(download, policy.failure_text);
-    g_signal_connect(download, "failed", G_CALLBACK(on_failed), save);
-    g_signal_connect(download, "finished", G_CALLBACK(on_finished), save);
+    auto save = std::make_shared<Save>(download, policy.failure_text);
+    const auto let_go = [](gpointer held, GClosure*) { delete static_cast<SaveHeld*>(held); };
+    g_signal_connect_data(download, "failed", G_CALLBACK(on_failed), new SaveHeld(save), let_go, GConnectFlags{});
+    g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), new SaveHeld(save), let_go, GConnectFlags{});
 
     const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
     show_save_chooser(policy.dialog.filters, downloads != nullptr ? downloads : g_get_home_dir(), name,
-                      [save](std::optional<std::string> target) {
-                        on_chosen(save, target);
-                        save->release();
-                      });
+                      [save](std::optional<std::string> target) { on_chosen(save, target); });
   });
   // The destination follows once the user has chosen it.
   return TRUE;

@@ -45,12 +45,9 @@ bool asked_by_app(const RequestSource& source, WebKitWebView* view, std::string_
 }
 
 std::string guessed_type(const std::string& path) {
-  gchar* content_type = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
-  gchar* mime = g_content_type_get_mime_type(content_type);
-  std::string type = mime != nullptr ? mime : "";
-  g_free(mime);
-  g_free(content_type);
-  return type;
+  g_autofree gchar* content_type = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
+  g_autofree gchar* mime = g_content_type_get_mime_type(content_type);
+  return mime != nullptr ? mime : "";
 }
 
 void refuse_with(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& readable_by) {

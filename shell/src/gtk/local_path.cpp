@@ -5,11 +5,9 @@
 namespace shell {
 
 std::optional<std::string> local_path_of(GFile* file) {
-  char* path = g_file_get_path(file);
+  g_autofree char* path = g_file_get_path(file);
   if (path == nullptr) return std::nullopt;
-  std::string text = path_text(path);
-  g_free(path);
-  return text;
+  return path_text(path);
 }
 
 }  // namespace shell

@@ -41,22 +41,21 @@ void launch_default_handler(const std::string& uri, std::function<void(Result<vo
   // The display's launch context carries a startup notification, so the
   // desktop raises the handler's window.
   GdkDisplay* display = gdk_display_get_default();
-  GdkAppLaunchContext* context = display != nullptr ? gdk_display_get_app_launch_context(display) : nullptr;
+  g_autoptr(GdkAppLaunchContext) context =
+      display != nullptr ? gdk_display_get_app_launch_context(display) : nullptr;
   g_app_info_launch_default_for_uri_async(
       uri.c_str(), G_APP_LAUNCH_CONTEXT(context), nullptr,
       [](GObject*, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Done> finish(static_cast<Done*>(data));
-        GError* error = nullptr;
+        g_autoptr(GError) error = nullptr;
         Result<void> started;
         if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
           started = Error{error != nullptr ? error->message : "no handler could be started",
                           error != nullptr ? os_error_of(error) : 0};
         }
-        g_clear_error(&error);
         guard_callback([&] { (*finish)(std::move(started)); });
       },
       new Done(std::move(done)));
-  if (context != nullptr) g_object_unref(context);
 }
 
 }  // namespace shell

@@ -8,13 +8,11 @@ namespace shell {
 
 WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
                           bool closed) {
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
+  g_autofree gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
+  g_autofree gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
   WebEngine engine;
   engine.session = webkit_network_session_new(data_dir, cache_dir);
   if (closed) engine.network_filter = close_network(engine.session, cache_dir);
-  g_free(data_dir);
-  g_free(cache_dir);
 
   engine.context = webkit_web_context_new();
   // Local documents only: no memory is spent caching pages of the web.
