@@ -97,7 +97,7 @@ Result<App> Builder::start(const AppContext& context) {
   Error error;
   StartToolkit entry = toolkit_entry(error);
   if (entry == nullptr) return error;
-  ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.pages, context.icon_theme,
+  ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.resources,
                      std::move(dispatch_), dialogs_, std::move(save_dialog_), listening,
                      std::move(on_second_launch_)};
   std::unique_ptr<Toolkit> toolkit(entry(&start, &error));

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "commands.hpp"
-#include "embedded.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "web_session.hpp"
@@ -44,6 +43,8 @@ class AboutOverlay : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(support::open_empty_document_windows(session, 1));
+    // The site link's text comes from the shell once the page's script runs.
+    ASSERT_TRUE(session.wait_for("pdf-0", "document.getElementById('site-link').textContent"));
     support::Display display;
     const auto windows = display.windows_titled("Vellix");
     ASSERT_EQ(windows.size(), 1u);
@@ -83,7 +84,7 @@ class AboutOverlay : public ::testing::Test {
   support::TempDir dir;
   // Before the shell starts: see use_desktop_folders.
   int folders_ = (use_desktop_folders(dir), 0);
-  support::WebSession session{{host::page_files(), {}, {}, host::dispatch_command}};
+  support::WebSession session{{{}, {}, {}, host::dispatch_command}};
   support::WindowInfo window_;
 };
 

@@ -3,17 +3,20 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document_window.hpp"
 #include "embedded.hpp"
 
 namespace support {
 namespace {
 
-std::string config_text(std::string_view key) {
-  for (const shell::EmbeddedFile& file : host::config_files()) {
-    if (file.key == key) return std::string(file.bytes);
-  }
-  return {};
+// The folder of the pages in the bundle of the application that
+// `configuration` describes (see shell::AppContext::resources).
+std::string pages_folder(const std::string& configuration) {
+  std::string folder = "/" + nlohmann::json::parse(configuration).at("identifier").get<std::string>();
+  std::replace(folder.begin(), folder.end(), '.', '/');
+  return folder + "/pages";
 }
 
 }  // namespace
@@ -40,21 +43,24 @@ bool open_empty_document_windows(WebSession& session, int count) {
 }
 
 std::string program_configuration() {
-  return config_text("/app.json");
+  return std::string(host::configuration());
 }
 
 std::string program_capabilities() {
-  return config_text("/capabilities.json");
+  return std::string(host::capabilities());
 }
 
 WebSession::WebSession(Options options) {
   static std::string configuration;
   static std::string capabilities;
+  static std::string resources;
   configuration = options.configuration.empty() ? program_configuration() : options.configuration;
   capabilities = options.capabilities.empty() ? program_capabilities() : options.capabilities;
+  resources = options.pages.empty() ? std::string(host::resources())
+                                    : compile_resource_bundle(options.pages, pages_folder(configuration));
   shell::Builder builder;
   builder.dialogs().commands(std::move(options.commands));
-  auto app = builder.start({configuration, capabilities, options.pages, {}});
+  auto app = builder.start({configuration, capabilities, resources});
   if (!app) throw std::runtime_error("shell did not start: " + app.error().message);
   handle_ = app.value().handle();
 }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "resource_bundle.hpp"
 #include "shell/app.hpp"
 
 namespace support {
@@ -18,7 +19,9 @@ namespace support {
 class WebSession {
  public:
   struct Options {
-    std::span<const shell::EmbeddedFile> pages;
+    // Compiled into the session's resource bundle as it starts; empty: the
+    // program's own bundle, with its icons.
+    std::span<const EmbeddedFile> pages;
     std::string configuration;  // empty: the program's own
     std::string capabilities;   // empty: the program's own
     shell::CommandHandler commands;

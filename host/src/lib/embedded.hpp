@@ -1,18 +1,15 @@
 #pragma once
 
-#include <span>
-
-#include "shell/embedded_file.hpp"
+#include <string_view>
 
 namespace host {
 
-// The page files, keyed "/index.html" and "/main.js", exactly as written.
-std::span<const shell::EmbeddedFile> page_files();
+// The program's resource bundle: its page files, exactly as written, and its
+// icon theme, laid out as shell::AppContext::resources describes.
+std::string_view resources();
 
-// The configuration and the capability set, keyed "/app.json" and "/capabilities.json".
-std::span<const shell::EmbeddedFile> config_files();
-
-// The images of the icon file as a compiled resource bundle, keyed "/icons.gresource".
-std::span<const shell::EmbeddedFile> icon_theme();
+// The configuration (app.json) and the capability set (capabilities.json).
+std::string_view configuration();
+std::string_view capabilities();
 
 }  // namespace host

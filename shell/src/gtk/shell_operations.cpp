@@ -88,7 +88,8 @@ void resolve_package_info(GtkShell& shell, CommandCall& call) {
                 {"version", package.version_text},
                 {"authors", package.authors},
                 {"description", package.description},
-                {"package_name", package.package_name}});
+                {"package_name", package.package_name},
+                {"homepage", package.homepage}});
 }
 
 const Operation kOperations[] = {
