@@ -53,11 +53,14 @@ std::string program_capabilities() {
 WebSession::WebSession(Options options) {
   static std::string configuration;
   static std::string capabilities;
-  static std::string resources;
+  static std::string compiled;
   configuration = options.configuration.empty() ? program_configuration() : options.configuration;
   capabilities = options.capabilities.empty() ? program_capabilities() : options.capabilities;
-  resources = options.pages.empty() ? std::string(host::resources())
-                                    : compile_resource_bundle(options.pages, pages_folder(configuration));
+  std::string_view resources = host::resources();
+  if (!options.pages.empty()) {
+    compiled = compile_resource_bundle(options.pages, pages_folder(configuration));
+    resources = compiled;
+  }
   shell::Builder builder;
   builder.dialogs().commands(std::move(options.commands));
   auto app = builder.start({configuration, capabilities, resources});
