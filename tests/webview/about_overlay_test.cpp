@@ -43,8 +43,6 @@ class AboutOverlay : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(support::open_empty_document_windows(session, 1));
-    // The site link's text comes from the shell once the page's script runs.
-    ASSERT_TRUE(session.wait_for("pdf-0", "document.getElementById('site-link').textContent"));
     support::Display display;
     const auto windows = display.windows_titled("Vellix");
     ASSERT_EQ(windows.size(), 1u);

@@ -37,7 +37,11 @@ std::string streamed_read_script(const std::string& path, std::int64_t bytes) {
 bool open_empty_document_windows(WebSession& session, int count) {
   for (int i = 0; i < count; ++i) host::open_document_window(session.handle(), std::nullopt);
   for (int i = 0; i < count; ++i) {
-    if (!session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function'")) return false;
+    // The about card's site is the answer the page asks the shell for as it loads.
+    if (!session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function' && "
+                                                       "document.getElementById('site-link').textContent")) {
+      return false;
+    }
   }
   return true;
 }

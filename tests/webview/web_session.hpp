@@ -61,7 +61,8 @@ class WebSession {
 std::string streamed_read_script(const std::string& path, std::int64_t bytes);
 
 // Opens `count` empty document windows of the program (pdf-0 and on) and
-// waits until each page's script has run; tells whether they all did.
+// waits until each page's script has run and the page has the shell's
+// answers it asks for as it loads; tells whether they all did.
 bool open_empty_document_windows(WebSession& session, int count);
 
 // The program's own configuration and capability set.
