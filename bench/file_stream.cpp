@@ -27,7 +27,7 @@ constexpr off_t kSize = off_t{2} << 30;
 constexpr std::int64_t kReadBytes = std::int64_t{512} << 20;
 
 constexpr std::array kPages = {
-    shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
+    support::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
 };
 
 long resident_kib() {

@@ -58,11 +58,25 @@ function onDrop(event) {
   if (path !== undefined) loadPdf(path);
 }
 
+// The version and the site are the configuration's, written once there.
+async function fillAbout() {
+  const { version, homepage } = await shell.packageInfo();
+  document.querySelector('#about-card .version').textContent = version;
+  let site = homepage;
+  try {
+    site = new URL(homepage).hostname;
+  } catch {
+    // Not an address: shown as it is written.
+  }
+  document.getElementById('site-link').textContent = site;
+}
+
 function toggleAbout(show) {
   aboutOverlay.classList.toggle('show', show);
 }
 
 document.getElementById('open-btn').addEventListener('click', openDialog);
+fillAbout().catch(() => {});
 
 document.getElementById('about-btn').addEventListener('click', () => toggleAbout(true));
 document.getElementById('about-close').addEventListener('click', () => toggleAbout(false));

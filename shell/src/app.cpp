@@ -110,9 +110,10 @@ Result<App> Builder::start(const AppContext& context) {
   Error error;
   StartToolkit entry = toolkit_entry(error);
   if (entry == nullptr) return error;
-  ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.pages, context.icon_theme,
+  ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.resources,
                      std::move(dispatch_), dialogs_, std::move(save_dialog_), std::move(viewer_), listening,
-                     std::move(on_second_launch_), std::move(on_refused_), tuning_ ? tuning_ : std::make_shared<const Tuning>()};
+                     std::move(on_second_launch_), std::move(on_refused_),
+                     tuning_ ? tuning_ : std::make_shared<const Tuning>()};
   std::unique_ptr<Toolkit> toolkit(entry(&start, &error));
   if (toolkit == nullptr) return error;
   return App(std::make_shared<App::Impl>(App::Impl{std::move(toolkit), std::move(on_setup_)}));

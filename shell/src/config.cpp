@@ -76,6 +76,7 @@ Result<Config> parse_config(std::string_view text) {
     config.package.authors = package.value("authors", "");
     config.package.description = package.value("description", "");
     config.package.package_name = package.value("package_name", "");
+    config.package.homepage = package.value("homepage", "");
 
     config.language = root.value("language", "");
     if (root.contains("language") && !is_language_tag(config.language)) {

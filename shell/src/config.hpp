@@ -24,6 +24,7 @@ struct PackageInfo {
   std::string authors;
   std::string description;
   std::string package_name;
+  std::string homepage;  // the maker's site, as an address
 };
 
 struct Config {

@@ -85,7 +85,8 @@ void resolve_package_info(const OperationContext& context, CommandCall& call) {
                 {"version", package.version_text},
                 {"authors", package.authors},
                 {"description", package.description},
-                {"package_name", package.package_name}});
+                {"package_name", package.package_name},
+                {"homepage", package.homepage}});
 }
 
 const Operation kOperations[] = {

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <span>
 #include <string_view>
-
-#include "shell/embedded_file.hpp"
 
 namespace shell {
 
-// The scripts the shell places in pages, compiled in from their .js files.
-std::span<const EmbeddedFile> shell_scripts();
-
-// The script with `key` ("/api.js"); a missing one is a build fault.
+// The script with `key` ("/api.js") of those the shell places in pages,
+// which the windows' half compiles in from their .js files; a missing one is
+// a build fault.
 std::string_view shell_script(std::string_view key);
 
 }  // namespace shell

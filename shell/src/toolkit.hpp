@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "access_policy.hpp"
@@ -15,8 +14,7 @@ namespace shell {
 struct ToolkitStart {
   Config config;
   AccessPolicy policy;
-  std::span<const EmbeddedFile> pages;
-  std::string_view icon_theme;
+  std::string_view resources;  // AppContext::resources
   CommandHandler commands;
   bool dialogs = false;
   SaveFileRequest save_dialog;

@@ -46,7 +46,9 @@ check "the entry's window class is the identifier" grep -qx "StartupWMClass=$ide
 check "the entry claims no file type" sh -c "! grep -q '^MimeType' '$desktop'"
 check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
 check "the metainfo's release is the version" grep -q "<release version=\"$version\"" "$metainfo"
-check "the page shows the version" grep -q "Sürüm $version<" "$source_dir/src/index.html"
+# The page shows the configuration's version, which it asks the shell for
+# (Packages/PageAboutCard), and writes none of its own.
+check "the page writes no version of its own" sh -c "! grep -q 'Sürüm [0-9]' '$source_dir/src/index.html'"
 site=$(sed -n 's/.*"homepage": *"\([^"]*\)".*/\1/p' "$source_dir/host/config/app.json")
 check "the configuration names the site" test -n "$site"
 check "the metainfo's homepage is the site the program opens" grep -q "<url type=\"homepage\">$site</url>" "$metainfo"

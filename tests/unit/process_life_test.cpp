@@ -74,6 +74,24 @@ TEST(CrashRecovery, BlamesTheWindowsBusyWithTheirDocumentsOnly) {
   }
 }
 
+// A death ends the window's busy time: a window waiting to load again may
+// get a process back through a related window's load, and a death before its
+// own load is none of its doing.
+TEST(CrashRecovery, BlamesAWindowAgainOnlyOnceItHasLoadedAgain) {
+  using namespace std::chrono_literals;
+  using Action = shell::CrashRecovery::Action;
+  const auto start = shell::CrashRecovery::Clock::time_point{} + 1h;
+  shell::CrashRecovery recovery;
+  recovery.note_activity(start);
+  EXPECT_EQ(recovery.on_crash(start + 1s), Action::kReloadAlone);
+  EXPECT_FALSE(recovery.busy(start + 1s));
+  EXPECT_EQ(recovery.on_crash(start + 2s), Action::kReload);
+  recovery.note_activity(start + 3s);
+  EXPECT_EQ(recovery.on_crash(start + 4s), Action::kReloadAlone);
+  recovery.note_activity(start + 5s);
+  EXPECT_EQ(recovery.on_crash(start + 6s), Action::kGiveUp);
+}
+
 // A web process takes ten windows in its life, then the next window starts
 // a process of its own; so does a window whose process has no window left.
 TEST(ProcessTurns, AProcessTakesTenWindowsAndNoneAfterItsLast) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "commands.hpp"
-#include "embedded.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "web_session.hpp"
@@ -83,7 +82,7 @@ class AboutOverlay : public ::testing::Test {
   support::TempDir dir;
   // Before the shell starts: see use_desktop_folders.
   int folders_ = (use_desktop_folders(dir), 0);
-  support::WebSession session{{host::page_files(), {}, {}, host::dispatch_command}};
+  support::WebSession session{{{}, {}, {}, host::dispatch_command}};
   support::WindowInfo window_;
 };
 

@@ -13,7 +13,6 @@
 
 #include "commands.hpp"
 #include "document_window.hpp"
-#include "embedded.hpp"
 #include "paths.hpp"
 #include "web_session.hpp"
 #include "x11.hpp"
@@ -60,7 +59,7 @@ class Bridge : public ::testing::Test {
   }
 
   std::vector<Call> calls;
-  support::WebSession session{{host::page_files(), {}, {}, [this](shell::CommandCall& call) { return handle(call); }}};
+  support::WebSession session{{{}, {}, {}, [this](shell::CommandCall& call) { return handle(call); }}};
   support::TempDir dir;
   std::vector<std::jthread> workers;  // joined first, while the session lives
 };
@@ -141,8 +140,8 @@ constexpr std::string_view kProbePage = R"(<!DOCTYPE html><script>
 </script>)";
 
 constexpr std::array kProbePages = {
-    shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
-    shell::EmbeddedFile{"/probe.html", kProbePage},
+    support::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
+    support::EmbeddedFile{"/probe.html", kProbePage},
 };
 
 // The same probe in a frame of the page's own origin, where it must get
@@ -259,7 +258,7 @@ constexpr const char* kWindowCreation =
     R"({"capabilities":[{"identifier":"t","windows":["*"],"origins":"local","permissions":["default","window.create"]}]})";
 
 constexpr std::array kPages = {
-    shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
+    support::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
 };
 
 TEST(BridgeShellOperation, RejectsArgumentsOfTheWrongTypeAndGoesOn) {

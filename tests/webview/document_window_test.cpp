@@ -14,8 +14,8 @@ using nlohmann::json;
 
 // Records, as the page's first script, what it found when it started.
 constexpr std::array kPages = {
-    shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body><script src=\"main.js\"></script></body></html>"},
-    shell::EmbeddedFile{"/main.js",
+    support::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body><script src=\"main.js\"></script></body></html>"},
+    support::EmbeddedFile{"/main.js",
                         "window.__seen = window.__seen || [];\n"
                         "window.__seen.push({ path: window.__PDF_PATH__, api: typeof window.__SHELL__ });\n"
                         "sessionStorage.setItem('loads', String(Number(sessionStorage.getItem('loads') || 0) + 1));\n"},

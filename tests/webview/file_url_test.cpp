@@ -20,9 +20,9 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array kPages = {
-    shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
+    support::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
     // Reads the file URL given as its query and tells the page what it got.
-    shell::EmbeddedFile{"/probe.html", R"(<!DOCTYPE html><script>
+    support::EmbeddedFile{"/probe.html", R"(<!DOCTYPE html><script>
       fetch(decodeURIComponent(location.search.slice(1))).then((response) => response.text()).then(
           (text) => parent.postMessage('read: ' + text, '*'),
           () => parent.postMessage('refused', '*'));

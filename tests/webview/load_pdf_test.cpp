@@ -7,7 +7,6 @@
 
 #include "commands.hpp"
 #include "document_window.hpp"
-#include "embedded.hpp"
 #include "file_check.hpp"
 #include "paths.hpp"
 #include "web_session.hpp"
@@ -42,7 +41,7 @@ class LoadPdf : public ::testing::Test {
   }
 
   std::vector<std::string> calls;  // the names of the commands the pages called
-  support::WebSession session{{host::page_files(), {}, {}, [this](shell::CommandCall& call) {
+  support::WebSession session{{{}, {}, {}, [this](shell::CommandCall& call) {
                                  calls.push_back(call.name());
                                  return host::dispatch_command(call);
                                }}};

@@ -22,7 +22,7 @@ using nlohmann::json;
 
 // The page collects what the documents inside it report.
 constexpr std::array kPages = {
-    shell::EmbeddedFile{"/index.html", R"(<!DOCTYPE html><html><body style="margin:0">
+    support::EmbeddedFile{"/index.html", R"(<!DOCTYPE html><html><body style="margin:0">
       <script>
         window.reports = {};
         addEventListener('message', (event) => {

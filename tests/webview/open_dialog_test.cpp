@@ -10,7 +10,6 @@
 
 #include "commands.hpp"
 #include "document_window.hpp"
-#include "embedded.hpp"
 #include "gtk/local_path.hpp"
 #include "paths.hpp"
 #include "process.hpp"
@@ -130,7 +129,7 @@ class OpenDialog : public ::testing::Test {
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
 
-  support::WebSession session{{host::page_files(), {}, {}, host::dispatch_command}};
+  support::WebSession session{{{}, {}, {}, host::dispatch_command}};
   support::TempDir dir;
 };
 

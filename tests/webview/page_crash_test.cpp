@@ -10,7 +10,6 @@
 
 #include "commands.hpp"
 #include "document_window.hpp"
-#include "embedded.hpp"
 #include "paths.hpp"
 #include "process_tree.hpp"
 #include "web_session.hpp"
@@ -42,7 +41,7 @@ class PageCrash : public ::testing::Test {
     }));
   }
 
-  support::WebSession session{{host::page_files(), {}, {}, host::dispatch_command}};
+  support::WebSession session{{{}, {}, {}, host::dispatch_command}};
   support::TempDir dir;
 };
 

@@ -11,7 +11,6 @@
 
 #include "commands.hpp"
 #include "document_window.hpp"
-#include "embedded.hpp"
 #include "paths.hpp"
 #include "web_session.hpp"
 
@@ -46,7 +45,7 @@ class PageDrop : public ::testing::Test {
     session.handle().emit(event, payload, label);
   }
 
-  support::WebSession session{{host::page_files(), {}, {}, host::dispatch_command}};
+  support::WebSession session{{{}, {}, {}, host::dispatch_command}};
   support::TempDir dir;
 };
 

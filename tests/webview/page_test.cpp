@@ -8,7 +8,6 @@
 
 #include "commands.hpp"
 #include "document_window.hpp"
-#include "embedded.hpp"
 #include "web_session.hpp"
 #include "x11.hpp"
 
@@ -22,10 +21,12 @@ class Page : public ::testing::Test {
  protected:
   void open_empty_window() {
     host::open_document_window(session.handle(), std::nullopt);
-    ASSERT_TRUE(session.wait_for("pdf-0", "document.getElementById('open-btn')"));
+    // The about card's site comes from the shell once the page's script runs.
+    ASSERT_TRUE(session.wait_for("pdf-0", "document.getElementById('open-btn') && "
+                                          "document.getElementById('site-link').textContent"));
   }
 
-  support::WebSession session{{host::page_files(), {}, {}, host::dispatch_command}};
+  support::WebSession session{{{}, {}, {}, host::dispatch_command}};
 };
 
 TEST_F(Page, HasEachElementOnceWithItsText) {
@@ -147,5 +148,37 @@ std::string scheme_name(const ::testing::TestParamInfo<bool>& scheme) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PageColours, ::testing::Bool(), scheme_name);
+
+// The about card shows the version and the site of the configuration the
+// shell started with, whatever they are: the site by its host alone.
+struct PackageCase {
+  const char* name;
+  const char* version;
+  const char* homepage;
+  const char* site;
+};
+
+void PrintTo(const PackageCase& c, std::ostream* out) { *out << c.name; }
+
+class PageAboutCard : public ::testing::TestWithParam<PackageCase> {};
+
+TEST_P(PageAboutCard, ShowsTheVersionAndSiteOfTheConfiguration) {
+  const PackageCase& c = GetParam();
+  json configuration = json::parse(support::program_configuration());
+  configuration["package"]["version"] = c.version;
+  configuration["package"]["homepage"] = c.homepage;
+  support::WebSession session{{{}, configuration.dump(), {}, host::dispatch_command}};
+  host::open_document_window(session.handle(), std::nullopt);
+  ASSERT_TRUE(session.wait_for("pdf-0", "document.getElementById('site-link').textContent"));
+  EXPECT_EQ(session.eval("pdf-0", "return [document.querySelector('#about-card .ver').textContent,\n"
+                                  "        document.getElementById('site-link').textContent];"),
+            json({std::string("Sürüm ") + c.version, c.site}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, PageAboutCard,
+    ::testing::Values(PackageCase{"AddressWithAPath", "7.8.9", "https://ornek.example/yol/sayfa?q=1", "ornek.example"},
+                      PackageCase{"AddressWithAPort", "10.20.30", "http://www.ornek.example:8080", "www.ornek.example"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

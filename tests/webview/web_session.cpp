@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document_window.hpp"
 #include "embedded.hpp"
 #include "engine_viewer.hpp"
@@ -10,11 +12,12 @@
 namespace support {
 namespace {
 
-std::string config_text(std::string_view key) {
-  for (const shell::EmbeddedFile& file : host::config_files()) {
-    if (file.key == key) return std::string(file.bytes);
-  }
-  return {};
+// The folder of the pages in the bundle of the application that
+// `configuration` describes (see shell::AppContext::resources).
+std::string pages_folder(const std::string& configuration) {
+  std::string folder = "/" + nlohmann::json::parse(configuration).at("identifier").get<std::string>();
+  std::replace(folder.begin(), folder.end(), '.', '/');
+  return folder + "/pages";
 }
 
 }  // namespace
@@ -35,28 +38,38 @@ std::string streamed_read_script(const std::string& path, std::int64_t bytes) {
 bool open_empty_document_windows(WebSession& session, int count) {
   for (int i = 0; i < count; ++i) host::open_document_window(session.handle(), std::nullopt);
   for (int i = 0; i < count; ++i) {
-    if (!session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function'")) return false;
+    // The about card's site is the answer the page asks the shell for as it loads.
+    if (!session.wait_for("pdf-" + std::to_string(i), "typeof loadPdf === 'function' && "
+                                                       "document.getElementById('site-link').textContent")) {
+      return false;
+    }
   }
   return true;
 }
 
 std::string program_configuration() {
-  return config_text("/app.json");
+  return std::string(host::configuration());
 }
 
 std::string program_capabilities() {
-  return config_text("/capabilities.json");
+  return std::string(host::capabilities());
 }
 
 WebSession::WebSession(Options options) {
   static std::string configuration;
   static std::string capabilities;
+  static std::string compiled;
   configuration = options.configuration.empty() ? program_configuration() : options.configuration;
   capabilities = options.capabilities.empty() ? program_capabilities() : options.capabilities;
+  std::string_view resources = host::resources();
+  if (!options.pages.empty()) {
+    compiled = compile_resource_bundle(options.pages, pages_folder(configuration));
+    resources = compiled;
+  }
   shell::Builder builder;
   builder.dialogs().commands(std::move(options.commands)).embedded_viewer(
       options.viewer ? std::move(*options.viewer) : host::engine_viewer());
-  auto app = builder.start({configuration, capabilities, options.pages, {}});
+  auto app = builder.start({configuration, capabilities, resources});
   if (!app) throw std::runtime_error("shell did not start: " + app.error().message);
   handle_ = app.value().handle();
 }

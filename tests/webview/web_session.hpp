@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "resource_bundle.hpp"
 #include "shell/app.hpp"
 
 namespace support {
@@ -18,7 +19,9 @@ namespace support {
 class WebSession {
  public:
   struct Options {
-    std::span<const shell::EmbeddedFile> pages;
+    // Compiled into the session's resource bundle as it starts; empty: the
+    // program's own bundle, with its icons.
+    std::span<const EmbeddedFile> pages;
     std::string configuration;  // empty: the program's own
     std::string capabilities;   // empty: the program's own
     shell::CommandHandler commands;
@@ -59,7 +62,8 @@ class WebSession {
 std::string streamed_read_script(const std::string& path, std::int64_t bytes);
 
 // Opens `count` empty document windows of the program (pdf-0 and on) and
-// waits until each page's script has run; tells whether they all did.
+// waits until each page's script has run and the page has the shell's
+// answers it asks for as it loads; tells whether they all did.
 bool open_empty_document_windows(WebSession& session, int count);
 
 // The program's own configuration and capability set.

@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array kPages = {
-    shell::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
+    support::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
 };
 
 TEST(ScaledDocumentWindow, HasTwiceItsInnerSizeInDevicePixels) {

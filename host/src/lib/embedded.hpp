@@ -1,22 +1,19 @@
 #pragma once
 
-#include <span>
-
-#include "shell/embedded_file.hpp"
+#include <string_view>
 
 namespace host {
 
-// The page files, keyed "/index.html" and "/main.js", exactly as written.
-std::span<const shell::EmbeddedFile> page_files();
+// The program's resource bundle: its page files, exactly as written, and its
+// icon theme, laid out as shell::AppContext::resources describes.
+std::string_view resources();
 
-// The configuration and the capability set, keyed "/app.json" and "/capabilities.json".
-std::span<const shell::EmbeddedFile> config_files();
+// The configuration (app.json) and the capability set (capabilities.json).
+std::string_view configuration();
+std::string_view capabilities();
 
-// The scripts placed in the engine viewer's frames, keyed "/viewer_guard.js"
-// and "/viewer_range.js".
-std::span<const shell::EmbeddedFile> viewer_scripts();
-
-// The images of the icon file as a compiled resource bundle, keyed "/icons.gresource".
-std::span<const shell::EmbeddedFile> icon_theme();
+// The scripts placed in the engine viewer's frames (host/viewer/).
+std::string_view viewer_guard_source();
+std::string_view viewer_range_source();
 
 }  // namespace host

@@ -27,13 +27,6 @@ constexpr std::string_view kViewerLibrary = "/org/webkit/pdfjs/build/pdf.mjs";
 constexpr std::string_view kVersionDeclaration = "const version = \"";
 constexpr std::size_t kVersionWithin = 256 * 1024;
 
-std::string_view viewer_script(std::string_view key) {
-  for (const shell::EmbeddedFile& file : viewer_scripts()) {
-    if (file.key == key) return file.bytes;
-  }
-  return {};
-}
-
 bool known_version_reads_by_range(const shell::Handle& shell) {
   static std::once_flag read;
   static bool by_range = false;
@@ -44,11 +37,11 @@ bool known_version_reads_by_range(const shell::Handle& shell) {
 }  // namespace
 
 std::string_view viewer_guard_script() {
-  return viewer_script("/viewer_guard.js");
+  return viewer_guard_source();
 }
 
 std::string_view viewer_range_script() {
-  return viewer_script("/viewer_range.js");
+  return viewer_range_source();
 }
 
 std::string range_feed_stub(std::uint64_t size, std::string_view url, bool broken) {

@@ -2,14 +2,12 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shell/command.hpp"
 #include "shell/dialog.hpp"
-#include "shell/embedded_file.hpp"
 #include "shell/embedded_viewer.hpp"
 #include "shell/handle.hpp"
 #include "shell/result.hpp"
@@ -20,11 +18,15 @@ namespace shell {
 struct AppContext {
   std::string_view configuration;  // JSON: identity and security settings
   std::string_view capabilities;   // JSON: what pages may ask of the shell
-  std::span<const EmbeddedFile> pages;
-  // The application icon as an icon theme: a compiled GLib resource bundle
-  // with <size>x<size>/apps/<identifier>.png below "/<identifier, with '/'
-  // for '.'>/icons". Empty: windows get the toolkit's own icon.
-  std::string_view icon_theme;
+  // A compiled GLib resource bundle (glib-compile-resources), which must
+  // live as long as the program, holding below "/<identifier, with '/' for
+  // '.'>":
+  //   pages/<path>  the application's pages, served as app://localhost/<path>,
+  //                 with "/" for pages/index.html;
+  //   icons/<size>x<size>/apps/<identifier>.png  the application icon as an
+  //                 icon theme; without it windows get the toolkit's own.
+  // Empty: no page and no icon.
+  std::string_view resources;
 };
 
 using SetupHandler = std::function<void(Handle shell)>;

@@ -16,6 +16,8 @@ void CrashScheduler::page_died(WebWindow& window) {
   trace("page died " + window.label());
   switch (window.on_page_died()) {
     case CrashRecovery::Action::kReload:
+      // A window held back that loads again now has no turn to wait for.
+      std::erase(held_, window.label());
       window.reload_after_crash();
       break;
     case CrashRecovery::Action::kReloadAlone:

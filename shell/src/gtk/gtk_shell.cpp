@@ -20,7 +20,7 @@ namespace shell {
 
 using nlohmann::json;
 
-GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers,
+GtkShell::GtkShell(Config config, AccessPolicy policy, GResource* resources, ShellHandlers handlers,
                    std::shared_ptr<const Tuning> tuning, bool software_only)
     : config_(std::move(config)),
       policy_(std::move(policy)),
@@ -30,7 +30,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedF
       scripts_{config_.script_api ? shell_script("/api.js") : std::string_view(),
                config_.script_api ? shell_script("/bridge.js") : std::string_view(),
                config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {
-  page_server_ = {pages, &config_};
+  page_server_ = {resources, &config_};
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return windows_.of_view(view); };
   register_file_scheme(engine_.context, &config_, tuning_->grant_files, window_of, &handlers_.viewer,

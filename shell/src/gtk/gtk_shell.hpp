@@ -34,8 +34,9 @@ struct ShellHandlers {
 // application's schemes and carries page calls to the program.
 class GtkShell final : public Backend, public WindowOwner, public std::enable_shared_from_this<GtkShell> {
  public:
+  // `resources`: the application's registered bundle, or none;
   // `software_only`: no GPU can be reached.
-  GtkShell(Config config, AccessPolicy policy, std::span<const EmbeddedFile> pages, ShellHandlers handlers,
+  GtkShell(Config config, AccessPolicy policy, GResource* resources, ShellHandlers handlers,
            std::shared_ptr<const Tuning> tuning, bool software_only);
 
   Result<void> create_window(const WindowOptions& options) override;

@@ -5,6 +5,7 @@
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
+#include "app_resources.hpp"
 #include "scheme_response.hpp"
 
 namespace shell {
@@ -23,20 +24,26 @@ std::string content_type_for(std::string_view key) {
   return "application/octet-stream";
 }
 
-const EmbeddedFile* find_page(const PageServer& server, std::string_view path) {
-  std::string key = path.empty() || path == "/" ? "/index.html" : std::string(path);
+// The page's path in the application's origin: "/index.html" for the root.
+std::string page_key(const char* path) {
+  std::string key = path == nullptr || *path == '\0' || std::string_view(path) == "/" ? "/index.html" : path;
   if (key.front() != '/') key.insert(key.begin(), '/');
-  for (const EmbeddedFile& file : server.pages) {
-    if (file.key == key) return &file;
-  }
-  return nullptr;
+  return key;
+}
+
+GBytes* find_page(const PageServer& server, const std::string& key) {
+  // GLib drops a trailing slash before it looks a path up; no page's address
+  // has one.
+  if (server.resources == nullptr || key.back() == '/') return nullptr;
+  const std::string resource = app_resource_folder(server.config->identifier, "pages") + key;
+  return g_resource_lookup_data(server.resources, resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
 }
 
 void serve_page(WebKitURISchemeRequest* request, const PageServer& server) {
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  const EmbeddedFile* file = is_app_origin(uri) ? find_page(server, webkit_uri_scheme_request_get_path(request))
-                                                : nullptr;
-  if (file == nullptr) {
+  const std::string key = page_key(webkit_uri_scheme_request_get_path(request));
+  g_autoptr(GBytes) page = is_app_origin(webkit_uri_scheme_request_get_uri(request)) ? find_page(server, key)
+                                                                                      : nullptr;
+  if (page == nullptr) {
     finish_with_status(request, 404, "Not Found");
     return;
   }
@@ -44,11 +51,10 @@ void serve_page(WebKitURISchemeRequest* request, const PageServer& server) {
   if (server.config->content_security_policy) {
     headers.emplace_back("Content-Security-Policy", *server.config->content_security_policy);
   }
-  // The bytes live as long as the program; the stream reads them in place.
-  GInputStream* stream = g_memory_input_stream_new_from_data(file->bytes.data(),
-                                                             static_cast<gssize>(file->bytes.size()), nullptr);
-  finish_request(request, 200, "OK", content_type_for(file->key), stream,
-                 static_cast<gint64>(file->bytes.size()), headers);
+  // The bytes are the bundle's own; the stream reads them in place.
+  const auto size = static_cast<gint64>(g_bytes_get_size(page));
+  finish_request(request, 200, "OK", content_type_for(key), g_memory_input_stream_new_from_bytes(page), size,
+                 headers);
 }
 
 }  // namespace

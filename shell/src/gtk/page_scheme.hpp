@@ -1,17 +1,15 @@
 #pragma once
 
-#include <span>
-
 #include <webkit/webkit.h>
 
 #include "../config.hpp"
-#include "shell/embedded_file.hpp"
 
 namespace shell {
 
-// Serves the embedded page files under the application's own origin.
+// Serves the pages of the application's resource bundle (see
+// AppContext::resources) under the application's own origin.
 struct PageServer {
-  std::span<const EmbeddedFile> pages;
+  GResource* resources = nullptr;  // none: every page is missing
   const Config* config = nullptr;
 };
 

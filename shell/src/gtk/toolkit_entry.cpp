@@ -6,6 +6,7 @@
 #include "../stage_times.hpp"
 #include "../toolkit.hpp"
 #include "app_icon.hpp"
+#include "app_resources.hpp"
 #include "color_scheme.hpp"
 #include "display.hpp"
 #include "forwarding_server.hpp"
@@ -41,12 +42,14 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   if (!open_display(software_only)) return Error{"no display could be opened"};
   mark_stage("gtk-initialised");
   follow_desktop_color_scheme();
-  if (auto icon = use_application_icon(start.icon_theme, start.config.identifier); !icon) return icon.error();
+  auto resources = register_app_resources(start.resources);
+  if (!resources) return resources.error();
+  use_application_icon(resources.value(), start.config.identifier);
 
   std::function<void(const Handle&)> prepare_viewer = start.viewer.prepare;
   ShellHandlers handlers{std::move(start.commands), start.dialogs, std::move(start.save_dialog),
                          std::move(start.viewer)};
-  auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), start.pages,
+  auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), resources.value(),
                                           std::move(handlers), start.tuning, software_only);
   if (prepare_viewer) run_detached([prepare_viewer, handle = Handle(shell)] { prepare_viewer(handle); });
   std::unique_ptr<ForwardingServer> forwarding;
