@@ -63,7 +63,7 @@ TEST(IconFile, ImageOneDecodesToTheStraightRgbaOfAnIndependentDecoder) {
   const std::string bytes = read_bytes(VELLIX_ICON);
   auto images = host::read_icon_file(bytes);
   ASSERT_TRUE(images);
-  auto decoded = host::decode_rgba_png(images.value()[0].data);
+  auto decoded = support::decode_rgba_png(images.value()[0].data);
   ASSERT_TRUE(decoded) << decoded.error().message;
   EXPECT_EQ(decoded.value().width, 32);
   EXPECT_EQ(decoded.value().height, 32);
@@ -71,12 +71,12 @@ TEST(IconFile, ImageOneDecodesToTheStraightRgbaOfAnIndependentDecoder) {
   EXPECT_TRUE(decoded.value().pixels == rgba_by_netpbm(dir, images.value()[0].data));
   // Every size decodes the same way; what is not an RGBA PNG is refused.
   for (const host::IconImage& image : images.value()) {
-    auto each = host::decode_rgba_png(image.data);
+    auto each = support::decode_rgba_png(image.data);
     ASSERT_TRUE(each) << image.width;
     EXPECT_TRUE(each.value().pixels == rgba_by_netpbm(dir, image.data)) << image.width;
   }
-  EXPECT_FALSE(host::decode_rgba_png("GIF89a"));
-  EXPECT_FALSE(host::decode_rgba_png(images.value()[0].data.substr(0, 60)));
+  EXPECT_FALSE(support::decode_rgba_png("GIF89a"));
+  EXPECT_FALSE(support::decode_rgba_png(images.value()[0].data.substr(0, 60)));
 }
 
 // The window's _NET_WM_ICON, read with xprop: width, height and that many

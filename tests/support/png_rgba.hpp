@@ -5,7 +5,7 @@
 
 #include "shell/result.hpp"
 
-namespace host {
+namespace support {
 
 // Straight (not premultiplied) RGBA, 8 bits per channel, rows from the top
 // and pixels from the left, with no header: what a window icon made from
@@ -20,4 +20,4 @@ struct RgbaImage {
 // kind every image of the program's icon file is. Anything else is refused.
 shell::Result<RgbaImage> decode_rgba_png(std::string_view png);
 
-}  // namespace host
+}  // namespace support

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace host {
+namespace support {
 namespace {
 
 constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
@@ -97,4 +97,4 @@ shell::Result<RgbaImage> decode_rgba_png(std::string_view png) {
   return image;
 }
 
-}  // namespace host
+}  // namespace support
