@@ -27,8 +27,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +34,7 @@
 #include <vector>
 
 #include "figures.hpp"
+#include "files.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "process_tree.hpp"
@@ -84,8 +83,7 @@ class Documents {
  public:
   explicit Documents(const char* source) {
     if (source == nullptr) return;
-    std::ifstream in(source, std::ios::binary);
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes_ = support::read_bytes(source);
     if (bytes_.empty()) throw std::runtime_error(std::string("cannot read ") + source);
   }
 

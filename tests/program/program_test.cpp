@@ -11,11 +11,15 @@
 
 #include "paths.hpp"
 #include "process.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using support::await_events;
+using support::await_window_titled;
+using support::count_events;
 using support::Display;
 using support::Pixel;
 using support::Process;
@@ -34,33 +38,11 @@ Process launch(std::vector<std::string> arguments, std::vector<std::pair<std::st
   return Process({arguments, std::move(env), {}});
 }
 
-// The program with the tests' own reports of what it has done (see
-// shell::report_for_test): a test tells by them that a moment has passed.
+// The program with the shell's trace of what it has done (see
+// shell::test_trace): a test tells by it that a moment has passed.
 Process launch_reporting(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), support::switched_vellix_binary());
   return Process({arguments, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
-}
-
-std::size_t reports(const Process& vellix, const std::string& what) {
-  const std::string errors = vellix.standard_error();
-  const std::string line = "shell: " + what + "\n";
-  std::size_t found = 0;
-  for (std::size_t at = errors.find(line); at != std::string::npos; at = errors.find(line, at + 1)) ++found;
-  return found;
-}
-
-bool await_report(const Process& vellix, const std::string& what) {
-  return support::wait_until([&] { return reports(vellix, what) > 0; });
-}
-
-// The one window titled `title`, once it has appeared.
-std::optional<WindowInfo> await_window(Display& display, const std::string& title,
-                                       std::chrono::milliseconds timeout = 20s) {
-  std::vector<WindowInfo> found;
-  if (!support::wait_until([&] { return !(found = display.windows_titled(title)).empty(); }, timeout)) {
-    return std::nullopt;
-  }
-  return found.front();
 }
 
 // Polls the window's pixels until at least `minimum` of them have `colour`.
@@ -79,7 +61,7 @@ class Program : public ::testing::Test {
 
 TEST_F(Program, WithoutArgumentsOpensOneEmptyWindow) {
   Process vellix = launch_reporting({});
-  auto window = await_window(display, "Vellix");
+  auto window = await_window_titled(display, "Vellix");
   ASSERT_TRUE(window) << vellix.standard_error();
   EXPECT_EQ(window->width, 1150);
   EXPECT_EQ(window->height, 820);
@@ -87,9 +69,9 @@ TEST_F(Program, WithoutArgumentsOpensOneEmptyWindow) {
   EXPECT_TRUE(await_colour(display, "Vellix", kAccent, 500));
   EXPECT_GT(display.capture(*window).count(kLightBackground), 500000u);
   // Once set up, it opens no window but for a later launch.
-  ASSERT_TRUE(await_report(vellix, "set up")) << vellix.standard_error();
-  EXPECT_EQ(reports(vellix, "window opened pdf-0"), 1u);
-  EXPECT_EQ(reports(vellix, "document window pdf-0 without a document"), 1u);
+  ASSERT_TRUE(await_events(vellix, "set up")) << vellix.standard_error();
+  EXPECT_EQ(count_events(vellix, "window opened pdf-0"), 1u);
+  EXPECT_EQ(count_events(vellix, "document window pdf-0 without a document"), 1u);
   EXPECT_EQ(display.windows().size(), 1u);
 }
 
@@ -98,11 +80,11 @@ TEST_F(Program, SeveralPdfArgumentsOpenOneWindowWithTheFirst) {
   const std::string first = support::make_sample_pdf(dir, "b.PDF");
   const std::string second = support::make_sample_pdf(dir, "c.pdf");
   Process vellix = launch_reporting({dir.path() + "/missing.pdf", text, first, second});
-  ASSERT_TRUE(await_window(display, "b.PDF — Vellix")) << vellix.standard_error();
-  ASSERT_TRUE(await_report(vellix, "set up")) << vellix.standard_error();
-  EXPECT_EQ(reports(vellix, "document window pdf-0 of " + first), 1u) << vellix.standard_error();
-  EXPECT_EQ(reports(vellix, "window opened pdf-0"), 1u);
-  EXPECT_EQ(reports(vellix, "window opened pdf-1"), 0u);
+  ASSERT_TRUE(await_window_titled(display, "b.PDF — Vellix")) << vellix.standard_error();
+  ASSERT_TRUE(await_events(vellix, "set up")) << vellix.standard_error();
+  EXPECT_EQ(count_events(vellix, "document window pdf-0 of " + first), 1u) << vellix.standard_error();
+  EXPECT_EQ(count_events(vellix, "window opened pdf-0"), 1u);
+  EXPECT_EQ(count_events(vellix, "window opened pdf-1"), 0u);
   EXPECT_EQ(display.windows().size(), 1u);
   EXPECT_TRUE(display.windows_titled("c.pdf — Vellix").empty());
 }
@@ -110,7 +92,7 @@ TEST_F(Program, SeveralPdfArgumentsOpenOneWindowWithTheFirst) {
 TEST_F(Program, DrawsTheFirstPageOfAPdf) {
   const std::string pdf = support::make_sample_pdf(dir, "Yeni klasör/a.pdf");
   Process vellix = launch({pdf});
-  ASSERT_TRUE(await_window(display, "a.pdf — Vellix")) << vellix.standard_error();
+  ASSERT_TRUE(await_window_titled(display, "a.pdf — Vellix")) << vellix.standard_error();
   // The block on page 1 has a colour nothing else on the screen has.
   EXPECT_TRUE(await_colour(display, "a.pdf — Vellix", support::kSampleColour, 20000));
 }
@@ -131,13 +113,13 @@ class BadArgument : public Program, public ::testing::WithParamInterface<BadArgu
 TEST_P(BadArgument, OpensOneWindowThatRefusesIt) {
   const BadArgumentCase& c = GetParam();
   Process vellix = launch_reporting({c.make(dir)});
-  ASSERT_TRUE(await_window(display, "Vellix")) << vellix.standard_error();
+  ASSERT_TRUE(await_window_titled(display, "Vellix")) << vellix.standard_error();
   if (c.error_line) {
     EXPECT_TRUE(await_colour(display, "Vellix", kErrorText, 20));
   } else {
     // Made without a document, the window checks none: no error line can
     // come after the page has drawn its open button.
-    ASSERT_TRUE(await_report(vellix, "document window pdf-0 without a document")) << vellix.standard_error();
+    ASSERT_TRUE(await_events(vellix, "document window pdf-0 without a document")) << vellix.standard_error();
     ASSERT_TRUE(await_colour(display, "Vellix", kAccent, 500));
     EXPECT_EQ(display.capture(display.windows_titled("Vellix").front()).count(kErrorText), 0u);
   }
@@ -186,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 // class, which names the identifier, as the entry says it does.
 TEST_F(Program, WindowsNameTheirDesktopEntry) {
   Process vellix = launch({});
-  auto window = await_window(display, "Vellix");
+  auto window = await_window_titled(display, "Vellix");
   ASSERT_TRUE(window) << vellix.standard_error();
   Process xprop({{"/usr/bin/xprop", "-id", std::to_string(window->id), "WM_CLASS"}, {}, {}});
   ASSERT_EQ(xprop.wait_for_exit(10s), 0);
@@ -203,7 +185,7 @@ TEST_F(Program, WindowsNameTheirDesktopEntry) {
 
 TEST_F(Program, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
   Process vellix = launch({});
-  auto window = await_window(display, "Vellix");
+  auto window = await_window_titled(display, "Vellix");
   ASSERT_TRUE(window);
   display.request_close(*window);
   EXPECT_EQ(vellix.wait_for_exit(15s), 0) << vellix.standard_error();
@@ -253,7 +235,7 @@ TEST_P(ColourScheme, FollowsTheDesktop) {
     ASSERT_TRUE(support::wait_until([&] { return portal->standard_output() == "ready\n"; }));
   }
   Process vellix = launch({}, env);
-  ASSERT_TRUE(await_window(display, "Vellix")) << vellix.standard_error();
+  ASSERT_TRUE(await_window_titled(display, "Vellix")) << vellix.standard_error();
   EXPECT_TRUE(await_colour(display, "Vellix", scheme.background, 500000)) << scheme.name;
 }
 
@@ -286,7 +268,7 @@ TEST_P(AboutCard, ShowsOverTheDimmedWindow) {
     env.emplace_back("XDG_CONFIG_HOME", dir.path() + "/config");
   }
   Process vellix = launch({}, env);
-  auto window = await_window(display, "Vellix");
+  auto window = await_window_titled(display, "Vellix");
   ASSERT_TRUE(window) << vellix.standard_error();
   ASSERT_TRUE(await_colour(display, "Vellix", kAccent, 500));
   const std::size_t card_before = display.capture(*window).count(c.card, 2);

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "desktop_input.hpp"
+#include "files.hpp"
 #include "paths.hpp"
 #include "pdf_fixtures.hpp"
 #include "process.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -28,10 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 using support::WindowInfo;
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using support::read_bytes;
 
 // Every file below `folder`, as paths.
 std::set<std::string> files_below(const std::string& folder) {
@@ -53,9 +52,9 @@ class ViewerButtons : public ::testing::Test {
     // The shell's trace tells when a save is over, either way.
     vellix.emplace(
         support::ProcessOptions{{support::switched_vellix_binary(), pdf}, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
-    std::vector<WindowInfo> found;
-    ASSERT_TRUE(support::wait_until([&] { return !(found = display.windows_titled(title)).empty(); }));
-    window = found[0];
+    const std::optional<WindowInfo> found = support::await_window_titled(display, title);
+    ASSERT_TRUE(found) << vellix->standard_error();
+    window = *found;
     ASSERT_TRUE(support::wait_until([&] { return display.capture(window).count(support::kSampleColour) > 20000; }));
     std::this_thread::sleep_for(500ms);
   }
@@ -79,17 +78,7 @@ class ViewerButtons : public ::testing::Test {
   }
 
   // Waits until the shell has told `event` of a save as often as `times`.
-  bool told_of(const std::string& event, std::size_t times = 1) {
-    return support::wait_until([&] {
-      const std::string told = vellix->standard_error();
-      std::size_t count = 0;
-      for (std::size_t at = told.find("shell: " + event); at != std::string::npos; at = told.find("shell: " + event, at + 1)) {
-        ++count;
-      }
-      return count >= times;
-    });
-  }
-
+  bool told_of(const std::string& event, std::size_t times = 1) { return support::await_events(*vellix, event, times); }
 
   // Types `path` into the save dialog's name field in place of what it holds.
   void save_as(const std::string& path) {
@@ -219,8 +208,7 @@ TEST_P(LegacyNameSave, IsSavedWholeIntoALegacyFolder) {
   const std::optional<WindowInfo> dialog = support::await_untitled_window_of(display, vellix.pid(), before);
   ASSERT_TRUE(dialog) << vellix.standard_error();
   xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Return"});
-  ASSERT_TRUE(support::wait_until([&] { return vellix.standard_error().find("shell: download saved") != std::string::npos; }))
-      << vellix.standard_error();
+  ASSERT_TRUE(support::await_events(vellix, "download saved")) << vellix.standard_error();
   const std::string saved = downloads + "/" + c.saved_as;
   EXPECT_EQ(read_bytes(saved), read_bytes(pdf));
   EXPECT_EQ(files_below(downloads), (std::set<std::string>{saved}));
@@ -312,9 +300,9 @@ TEST_F(ViewerButtons, AnAnnotatedCopyDiffersAndOpensAgain) {
 
   support::Process later({{support::vellix_binary(), copy}, {}, {}});
   EXPECT_EQ(later.wait_for_exit(30s), 0);
-  std::vector<WindowInfo> reopened;
-  ASSERT_TRUE(support::wait_until([&] { return !(reopened = display.windows_titled("notlu.pdf — Vellix")).empty(); }));
-  EXPECT_TRUE(support::wait_until([&] { return display.capture(reopened[0]).count(support::kSampleColour) > 20000; }));
+  const std::optional<WindowInfo> reopened = support::await_window_titled(display, "notlu.pdf — Vellix");
+  ASSERT_TRUE(reopened);
+  EXPECT_TRUE(support::wait_until([&] { return display.capture(*reopened).count(support::kSampleColour) > 20000; }));
 }
 
 TEST_F(ViewerButtons, PrintOpensThePrintDialog) {

@@ -131,6 +131,23 @@ long Display::pid_of(const WindowInfo& window) {
   return pid;
 }
 
+std::optional<std::string> Display::property_text(const WindowInfo& window, const std::string& name) {
+  ::Display* display = x(display_);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::string> text;
+  if (XGetWindowProperty(display, static_cast<Window>(window.id), XInternAtom(display, name.c_str(), False), 0, 1024,
+                         False, AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (type != None) text = std::string(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return text;
+}
+
 void Display::request_close(const WindowInfo& window) {
   ::Display* display = x(display_);
   XEvent event{};
@@ -142,6 +159,13 @@ void Display::request_close(const WindowInfo& window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, static_cast<Window>(window.id), False, NoEventMask, &event);
   XFlush(display);
+}
+
+std::optional<WindowInfo> await_window_titled(Display& display, const std::string& title,
+                                              std::chrono::milliseconds timeout) {
+  std::vector<WindowInfo> found;
+  if (!wait_until([&] { return !(found = display.windows_titled(title)).empty(); }, timeout)) return std::nullopt;
+  return found.front();
 }
 
 std::optional<WindowInfo> await_new_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,

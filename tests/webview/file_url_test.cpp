@@ -13,6 +13,7 @@
 
 #include "file_check.hpp"
 #include "paths.hpp"
+#include "proc.hpp"
 #include "web_session.hpp"
 
 namespace {
@@ -52,10 +53,7 @@ std::string fetch_script(const std::string& path, const std::string& headers = "
 
 int open_descriptors_on(const std::string& path) {
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (std::filesystem::read_symlink(entry.path(), error) == path) ++count;
-  }
+  for (const std::string& target : support::descriptor_targets(getpid())) count += target == path ? 1 : 0;
   return count;
 }
 
