@@ -112,9 +112,8 @@ TEST_F(SingleInstance, OutOfDescriptorsTheInstanceTakesLaunchesAgainOnceItHasThe
     const auto windows = display.windows_titled(titled("a.pdf"));
     return !windows.empty() && display.capture(windows.front()).count(support::kSampleColour) > 20000;
   }));
-  // Drawn, the viewer goes on working for a while; the instance is at rest
-  // once a second passes with next to no processor time.
-  ASSERT_TRUE(support::wait_until([&] { return support::cpu_share(first.pid(), 1s) < 0.02; }, 60s));
+  // Drawn, the viewer goes on working for a while.
+  ASSERT_TRUE(support::await_rest(first.pid()));
   rlimit normal{};
   ASSERT_EQ(prlimit(first.pid(), RLIMIT_NOFILE, nullptr, &normal), 0);
   const rlimit low{descriptors(first.pid()) + 2, normal.rlim_max};

@@ -50,6 +50,15 @@ double cpu_share(pid_t pid, std::chrono::milliseconds span) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
 }
 
+bool await_rest(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!read_proc_stat(pid)) return false;
+    if (cpu_share(pid, std::chrono::seconds(3)) <= 0.02) return true;
+  }
+  return false;
+}
+
 std::vector<ProcStat> all_proc_stats() {
   std::vector<ProcStat> processes;
   DIR* proc = opendir("/proc");

@@ -27,6 +27,11 @@ std::optional<ProcStat> read_proc_stat(pid_t pid);
 // sleeps through; 0 for a process that has gone.
 double cpu_share(pid_t pid, std::chrono::milliseconds span);
 
+// Waits until `pid` is at rest: three seconds in which it used at most 2 %
+// of a core (a viewer that has drawn its page may go on working in bursts,
+// with a quiet second between them).
+bool await_rest(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(90));
+
 // Every process that /proc lists at one moment, less those gone meanwhile.
 std::vector<ProcStat> all_proc_stats();
 
