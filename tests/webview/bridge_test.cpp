@@ -127,7 +127,7 @@ constexpr std::string_view kProbePage = R"(<!DOCTYPE html><script>
   try { parent.document.dispatchEvent(call(902)); seen.parentDocument = 'reached'; }
   catch { seen.parentDocument = 'refused'; }
   try { parent.__SHELL__.invoke('from_frame'); seen.parentApi = 'reached'; } catch { seen.parentApi = 'refused'; }
-  setTimeout(() => parent.postMessage(seen, '*'), 300);
+  parent.postMessage(seen, '*');
 </script>)";
 
 constexpr std::array kProbePages = {
@@ -148,6 +148,8 @@ TEST(BridgeFrames, OnlyTheApplicationsOwnOriginReachesTheShell) {
   options.label = "w";
   ASSERT_TRUE(session.handle().create_window(options));
   ASSERT_TRUE(session.wait_for("w", "window.__SHELL__"));
+  // The page's own call after the probe's report reaches the shell after
+  // every call the probe made: the calls seen by its answer are all of them.
   auto probe = [&](const std::string& sandbox) {
     calls.clear();
     const json seen = session.eval(
