@@ -1,5 +1,6 @@
 // The whole program as a user meets it: launched as a process on a private
-// display, judged by its windows, their titles and their pixels.
+// display, judged by its windows, their titles and their pixels. How its
+// page follows the desktop's scheme: appearance_test.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using support::await_colour;
 using support::await_events;
 using support::await_window_titled;
 using support::count_events;
@@ -25,12 +27,8 @@ using support::Pixel;
 using support::Process;
 using support::WindowInfo;
 
-// A stand-in for the desktop's settings portal (fake_portal.cpp).
-constexpr const char* kFakePortal = HELPER_PROGRAM;
-
 constexpr Pixel kAccent{0x14, 0xa3, 0xa8};
 constexpr Pixel kLightBackground{0xf3, 0xf3, 0xf3};
-constexpr Pixel kDarkBackground{0x20, 0x20, 0x20};
 constexpr Pixel kErrorText{0xc6, 0x28, 0x28};
 
 Process launch(std::vector<std::string> arguments, std::vector<std::pair<std::string, std::string>> env = {}) {
@@ -43,14 +41,6 @@ Process launch(std::vector<std::string> arguments, std::vector<std::pair<std::st
 Process launch_reporting(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), support::switched_vellix_binary());
   return Process({arguments, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
-}
-
-// Polls the window's pixels until at least `minimum` of them have `colour`.
-bool await_colour(Display& display, const std::string& title, Pixel colour, std::size_t minimum) {
-  return support::wait_until([&] {
-    auto windows = display.windows_titled(title);
-    return !windows.empty() && display.capture(windows.front()).count(colour) >= minimum;
-  });
 }
 
 class Program : public ::testing::Test {
@@ -199,95 +189,5 @@ TEST_F(Program, WithoutADisplayReportsTheFailureAndEndsAtOnce) {
   EXPECT_TRUE(vellix.standard_error().starts_with("Uygulama başlatılamadı: ")) << vellix.standard_error();
   EXPECT_TRUE(display.windows().empty());
 }
-
-// The page's scheme follows the desktop: the appearance setting of a portal
-// where one runs, GTK's own dark preference otherwise.
-struct SchemeCase {
-  const char* name;
-  int portal_scheme;  // -1: no portal on the bus
-  bool gtk_prefers_dark;
-  Pixel background;
-};
-
-void PrintTo(const SchemeCase& scheme, std::ostream* out) {
-  *out << scheme.name;
-}
-
-class ColourScheme : public Program, public ::testing::WithParamInterface<SchemeCase> {};
-
-TEST_P(ColourScheme, FollowsTheDesktop) {
-  const SchemeCase& scheme = GetParam();
-  std::vector<std::pair<std::string, std::string>> env;
-  if (scheme.gtk_prefers_dark) {
-    std::string config = dir.path() + "/config";
-    dir.write("config/gtk-4.0/settings.ini", "[Settings]\ngtk-application-prefer-dark-theme=1\n");
-    env.emplace_back("XDG_CONFIG_HOME", config);
-  }
-  std::optional<Process> bus;
-  std::optional<Process> portal;
-  if (scheme.portal_scheme >= 0) {
-    bus.emplace(support::ProcessOptions{{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, {}, {}});
-    std::string address;
-    ASSERT_TRUE(support::wait_until([&] { return !(address = bus->standard_output()).empty() && address.back() == '\n'; }));
-    address.pop_back();
-    env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
-    portal.emplace(support::ProcessOptions{{kFakePortal, std::to_string(scheme.portal_scheme)}, env, {}});
-    ASSERT_TRUE(support::wait_until([&] { return portal->standard_output() == "ready\n"; }));
-  }
-  Process vellix = launch({}, env);
-  ASSERT_TRUE(await_window_titled(display, "Vellix")) << vellix.standard_error();
-  EXPECT_TRUE(await_colour(display, "Vellix", scheme.background, 500000)) << scheme.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Desktop, ColourScheme,
-    ::testing::Values(SchemeCase{"NoPreference", -1, false, kLightBackground},
-                      SchemeCase{"GtkPrefersDark", -1, true, kDarkBackground},
-                      SchemeCase{"PortalPrefersDark", 1, false, kDarkBackground},
-                      SchemeCase{"PortalPrefersLightOverGtk", 2, true, kLightBackground},
-                      SchemeCase{"PortalWithoutPreferenceLeavesGtk", 0, true, kDarkBackground}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-// The about card, opened with F1 as a user would, in either scheme: its own
-// background, and the accent of its close button on the dimmed window.
-struct CardCase {
-  const char* name;
-  bool dark;
-  Pixel card;
-};
-
-void PrintTo(const CardCase& c, std::ostream* out) { *out << c.name; }
-
-class AboutCard : public Program, public ::testing::WithParamInterface<CardCase> {};
-
-TEST_P(AboutCard, ShowsOverTheDimmedWindow) {
-  const CardCase& c = GetParam();
-  std::vector<std::pair<std::string, std::string>> env;
-  if (c.dark) {
-    dir.write("config/gtk-4.0/settings.ini", "[Settings]\ngtk-application-prefer-dark-theme=1\n");
-    env.emplace_back("XDG_CONFIG_HOME", dir.path() + "/config");
-  }
-  Process vellix = launch({}, env);
-  auto window = await_window_titled(display, "Vellix");
-  ASSERT_TRUE(window) << vellix.standard_error();
-  ASSERT_TRUE(await_colour(display, "Vellix", kAccent, 500));
-  const std::size_t card_before = display.capture(*window).count(c.card, 2);
-  Process key({{"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window->id), "key", "F1"}, {}, {}});
-  EXPECT_EQ(key.wait_for_exit(10s), 0);
-  // The card is about 340 by 300 pixels; only its button keeps the accent.
-  EXPECT_TRUE(support::wait_until([&] {
-    const support::Image screen = display.capture(*window);
-    return screen.count(c.card, 2) > card_before + 50000 && screen.count(kAccent) > 500;
-  }));
-  const support::Image screen = display.capture(*window);
-  EXPECT_GT(screen.count(c.card, 2), 50000u);
-  EXPECT_GT(screen.count(kAccent), 500u);
-  EXPECT_LT(screen.count(kAccent), 5000u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Schemes, AboutCard,
-                         ::testing::Values(CardCase{"Light", false, {0xff, 0xff, 0xff}},
-                                           CardCase{"Dark", true, {0x2b, 0x2b, 0x2b}}),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -168,6 +168,16 @@ std::optional<WindowInfo> await_window_titled(Display& display, const std::strin
   return found.front();
 }
 
+bool await_colour(Display& display, const std::string& title, Pixel colour, std::size_t minimum,
+                  std::chrono::milliseconds timeout) {
+  return wait_until(
+      [&] {
+        const std::vector<WindowInfo> windows = display.windows_titled(title);
+        return !windows.empty() && display.capture(windows.front()).count(colour) >= minimum;
+      },
+      timeout);
+}
+
 std::optional<WindowInfo> await_new_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
                                               const std::function<bool(const WindowInfo&)>& wanted,
                                               std::chrono::milliseconds timeout) {

@@ -69,6 +69,11 @@ class Display {
 std::optional<WindowInfo> await_window_titled(Display& display, const std::string& title,
                                               std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// Waits until the first window titled `title` shows at least `minimum`
+// pixels of `colour`; tells whether it did within `timeout`.
+bool await_colour(Display& display, const std::string& title, Pixel colour, std::size_t minimum,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // The first mapped top-level window not among `before` that the process
 // `pid` made and that `wanted` takes, once it appears.
 std::optional<WindowInfo> await_new_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
