@@ -9,8 +9,8 @@
 //   out-of-descriptors-cpu   the same instance with two descriptors to spare
 //                            and twenty peers queued on its socket
 // Each run ends with a later launch, once the instance has its descriptors
-// again, that must show its window. Run it on a private display
-// (tests/support/run-in-session.sh).
+// again, that must show its window. Run it on a private display:
+//   tests/support/run-in-session.sh build/bench/bench_out_of_descriptors 5
 #include <signal.h>
 #include <sys/resource.h>
 

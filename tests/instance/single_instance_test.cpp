@@ -15,8 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using support::frame;
-using support::launch_payload;
 using support::SingleInstance;
 using support::titled;
 

@@ -19,11 +19,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using support::frame;
-using support::launch_payload;
+using support::kErrorText;
 using support::SingleInstance;
 using support::titled;
-using support::kErrorText;
 
 // An instance suspended from a terminal takes the connection but never
 // answers. The later launch shows its document itself after a while, and

@@ -23,9 +23,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using support::files_below;
 using support::read_bytes;
-using support::WindowInfo;
 using support::xdotool;
 
 // A document's attachment is offered by its own name, reduced to a plain one:
@@ -50,7 +48,7 @@ TEST(SaveDialog, ProposesAnAttachmentByAPlainName) {
   support::Process vellix({{support::vellix_binary(), pdf}, {}, {}});
   const std::string title = "ekli.pdf — Vellix";
   const support::Pixel mark{0, 0, 255};
-  std::vector<WindowInfo> found;
+  std::vector<support::WindowInfo> found;
   ASSERT_TRUE(support::wait_until([&] {
     found = display.windows_titled(title);
     return !found.empty() && display.capture(found[0]).count(mark) > 20000;
@@ -64,10 +62,10 @@ TEST(SaveDialog, ProposesAnAttachmentByAPlainName) {
       if (p.r < 8 && p.g < 8 && p.b > 247) x_sum += x, y_sum += y, ++count;
     }
   }
-  const std::vector<WindowInfo> before = display.all_windows();
+  const std::vector<support::WindowInfo> before = display.all_windows();
   xdotool({"mousemove", std::to_string(found[0].x + x_sum / count), std::to_string(found[0].y + y_sum / count),
            "sleep", "0.3", "click", "--repeat", "2", "1"});
-  const std::optional<WindowInfo> dialog = support::await_untitled_window_of(display, vellix.pid(), before);
+  const std::optional<support::WindowInfo> dialog = support::await_untitled_window_of(display, vellix.pid(), before);
   ASSERT_TRUE(dialog) << vellix.standard_error();
   // As proposed.
   xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Return"});
@@ -103,22 +101,22 @@ TEST_P(LegacyNameSave, IsSavedWholeIntoALegacyFolder) {
   support::Process vellix({{support::switched_vellix_binary(), pdf},
                            {{"VELLIX_TEST_SWITCHES", "trace"}, {"G_FILENAME_ENCODING", c.filename_encoding}},
                            {}});
-  std::vector<WindowInfo> found;
+  std::vector<support::WindowInfo> found;
   ASSERT_TRUE(support::wait_until([&] {
     found = display.windows_titled(c.title);
     return !found.empty() && display.capture(found[0]).count(support::kSampleColour) > 20000;
   })) << vellix.standard_error();
   std::this_thread::sleep_for(500ms);
-  const std::vector<WindowInfo> before = display.all_windows();
+  const std::vector<support::WindowInfo> before = display.all_windows();
   xdotool({"mousemove", std::to_string(found[0].x + found[0].width - 51), std::to_string(found[0].y + 16), "sleep",
            "0.3", "click", "1"});
-  const std::optional<WindowInfo> dialog = support::await_untitled_window_of(display, vellix.pid(), before);
+  const std::optional<support::WindowInfo> dialog = support::await_untitled_window_of(display, vellix.pid(), before);
   ASSERT_TRUE(dialog) << vellix.standard_error();
   xdotool({"windowfocus", "--sync", std::to_string(dialog->id), "key", "Return"});
   ASSERT_TRUE(support::await_events(vellix, "download saved")) << vellix.standard_error();
   const std::string saved = downloads + "/" + c.saved_as;
   EXPECT_EQ(read_bytes(saved), read_bytes(pdf));
-  EXPECT_EQ(files_below(downloads), (std::set<std::string>{saved}));
+  EXPECT_EQ(support::files_below(downloads), (std::set<std::string>{saved}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
