@@ -48,13 +48,15 @@ int zombie_children() {
 class SiteLink : public support::AboutOverlay {
  protected:
   // Makes a recording program the desktop's default https handler. Each one
-  // started runs until the test releases them all.
+  // started writes its arguments to a file that takes its name only once it
+  // is whole, and runs until the test releases them all.
   void install_recorder() {
     records = dir.path() + "/records";
     std::filesystem::create_directories(records);
     const std::string recorder =
         dir.write("record-browser", "#!/bin/sh\n"
-                                    "printf '%s\\n' \"$#\" \"$@\" > " + records + "/started.$$\n"
+                                    "printf '%s\\n' \"$#\" \"$@\" > " + records + "/.writing.$$\n"
+                                    "mv " + records + "/.writing.$$ " + records + "/started.$$\n"
                                     "while [ ! -e " + records + "/release ] && [ -d " + records + " ]; do sleep 0.05; done\n"
                                     ": > " + records + "/ended.$$\n");
     std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
