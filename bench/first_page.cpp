@@ -28,6 +28,7 @@
 
 #include "figures.hpp"
 #include "paths.hpp"
+#include "proc.hpp"
 #include "process.hpp"
 #include "x11.hpp"
 
@@ -44,15 +45,8 @@ double boot_clock_ms() {
 // When the kernel started `pid`, on the boot-time clock: the base of the
 // stage times that the viewer writes.
 double start_ms(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The command name may hold spaces; the start time is the 20th field after it.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  for (int skipped = 0; skipped < 19; ++skipped) fields >> field;
-  double ticks = 0;
-  fields >> ticks;
+  const auto stat = support::read_proc_stat(pid);
+  const double ticks = stat ? static_cast<double>(stat->start_ticks) : 0;
   return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 

@@ -21,118 +21,27 @@
 //   after-100-drawn                have come and gone, in rounds of 10
 // Run it on a private display (tests/support/run-in-session.sh).
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "figures.hpp"
-#include "paths.hpp"
-#include "process.hpp"
+#include "launch_watch.hpp"
 #include "process_tree.hpp"
 #include "x11.hpp"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::size_t program_windows(support::Display& display) {
-  std::size_t count = 0;
-  for (const auto& window : display.windows()) {
-    if (window.title == "Vellix" || window.title.ends_with(" — Vellix")) ++count;
-  }
-  return count;
-}
-
-// Polls finely: the figures are tens of milliseconds.
-template <class Condition>
-bool poll_until(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  const auto deadline = Clock::now() + timeout;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// CPU time of the reaped children so far: on a busy machine it tells more
-// about the later process than the wall clock does.
-double children_cpu_ms() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  auto ms = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
-  };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-// The documents the launches open, each of its own name.
-class Documents {
- public:
-  explicit Documents(const char* source) {
-    if (source == nullptr) return;
-    std::ifstream in(source, std::ios::binary);
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes_.empty()) throw std::runtime_error(std::string("cannot read ") + source);
-  }
-
-  std::string make(const std::string& name) const {
-    return bytes_.empty() ? support::make_sample_pdf(dir_, name) : dir_.write(name, bytes_);
-  }
-
- private:
-  support::TempDir dir_;
-  std::string bytes_;
-};
-
-support::Process launch(const std::string& pdf) {
-  return support::Process({{support::vellix_binary(), pdf}, {}, {}});
-}
-
-struct Timing {
-  double window = -1;    // a window of the program is mapped
-  double document = -1;  // it is titled with the document
-  double drawn = -1;     // it shows page 1
-  double ended = -1;     // the launched process has ended
-};
-
-// Watches the launch of `name` until its window shows page 1 and, with
-// `wait_for_end`, its process has ended; `windows_before` are the program's
-// windows already open.
-std::optional<Timing> watch(support::Display& display, support::Process& process, const std::string& name,
-                            std::size_t windows_before, Clock::time_point start, bool wait_for_end) {
-  Timing timing;
-  const std::string title = name + " — Vellix";
-  const bool done = poll_until([&] {
-    if (wait_for_end && timing.ended < 0 && !process.running()) timing.ended = ms_since(start);
-    if (timing.window < 0 && program_windows(display) > windows_before) timing.window = ms_since(start);
-    if (timing.drawn < 0) {
-      const auto titled = display.windows_titled(title);
-      if (!titled.empty() && timing.document < 0) timing.document = ms_since(start);
-      // The time before the screenshot: the page was drawn before it.
-      const double before_capture = ms_since(start);
-      if (!titled.empty() && bench::page_drawn(display, titled.front())) timing.drawn = before_capture;
-    }
-    return timing.window >= 0 && timing.drawn >= 0 && (!wait_for_end || timing.ended >= 0);
-  });
-  if (!done) return std::nullopt;
-  return timing;
-}
-
-}  // namespace
+using bench::children_cpu_ms;
+using bench::Clock;
+using bench::Documents;
+using bench::end_instance;
+using bench::launch;
+using bench::poll_until;
+using bench::program_windows;
+using bench::watch;
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -157,9 +66,7 @@ int main(int argc, char** argv) {
     }
     fresh_window.push_back(timing->window);
     fresh_document.push_back(timing->document);
-    first.signal(SIGKILL);
-    (void)first.wait_for_exit(std::chrono::seconds(10));
-    poll_until([&] { return program_windows(display) == 0; });
+    end_instance(display, first);
   }
 
   {
@@ -192,9 +99,7 @@ int main(int argc, char** argv) {
       for (const auto& window : display.windows_titled(name + " — Vellix")) display.request_close(window);
       poll_until([&] { return program_windows(display) == before; });
     }
-    instance.signal(SIGKILL);
-    (void)instance.wait_for_exit(std::chrono::seconds(10));
-    poll_until([&] { return program_windows(display) == 0; });
+    end_instance(display, instance);
   }
 
   // A fresh instance each run, grown by later launches one window at a time.
@@ -224,9 +129,7 @@ int main(int argc, char** argv) {
         pss[at].push_back(bench::group_pss_mib(instance->pid()));
       }
     }
-    instance->signal(SIGKILL);
-    (void)instance->wait_for_exit(std::chrono::seconds(10));
-    poll_until([&] { return program_windows(display) == 0; });
+    end_instance(display, *instance);
   }
 
   // One window beside a fresh instance, and again once 100 windows have come
@@ -283,9 +186,7 @@ int main(int argc, char** argv) {
     fresh_drawn.push_back(*first_drawn);
     after_pss.push_back(*after);
     after_drawn.push_back(*after_drawn_once);
-    instance.signal(SIGKILL);
-    (void)instance.wait_for_exit(std::chrono::seconds(10));
-    poll_until([&] { return program_windows(display) == 0; });
+    end_instance(display, instance);
   }
 
   bench::print_figure("fresh-window", fresh_window);

@@ -14,16 +14,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files.hpp"
 #include "paths.hpp"
+#include "proc.hpp"
 #include "process.hpp"
+#include "process_turns.hpp"
 #include "process_tree.hpp"
 #include "x11.hpp"
 
@@ -41,13 +41,8 @@ int setting(const char* name, int fallback) {
 // time into a run, to watch the system's memory (/proc and /sys files).
 int descriptors(pid_t pid) {
   int count = 0;
-  std::error_code error;
-  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
-       it != std::filesystem::directory_iterator(); it.increment(error)) {
-    std::error_code unreadable;
-    const std::string target = std::filesystem::read_symlink(it->path(), unreadable);
-    if (target.starts_with("/proc/") || target.starts_with("/sys/")) continue;
-    ++count;
+  for (const std::string& target : support::descriptor_targets(pid)) {
+    if (!target.starts_with("/proc/") && !target.starts_with("/sys/")) ++count;
   }
   return count;
 }
@@ -86,8 +81,7 @@ void soak(const std::string& binary, const std::vector<std::pair<std::string, st
           int per_round, SoakResult& result) {
   support::TempDir dir;
   const std::string first = support::make_sample_pdf(dir, "a.pdf");
-  std::ifstream in(first, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = support::read_bytes(first);
   support::Display display;
   support::Process instance({{binary, first}, env, {}});
   result.instance = instance.pid();
@@ -144,11 +138,11 @@ double growth(long from, long to) {
 
 // The engine's web process keeps some of what each window used; the shell
 // lets a process take only so many windows, and the process ends, with what
-// it kept, once its last window has gone (ProcessTurns in the shell). The
-// instance's first window stays open throughout, and with it the first
-// process, which is full once that many windows have been made in it. From
-// the round in which it is full on, the tree keeps its size.
-constexpr int kWindowsPerProcess = 10;
+// it kept, once its last window has gone. The instance's first window stays
+// open throughout, and with it the first process, which is full once that
+// many windows have been made in it. From the round in which it is full on,
+// the tree keeps its size.
+constexpr int kWindowsPerProcess = shell::ProcessTurns::kWindowsPerProcess;
 
 // The first round after which the first process is full: the round whose
 // windows, with the first window, add up to a process's share.

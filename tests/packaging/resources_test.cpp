@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "icon_file.hpp"
+#include "files.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 
@@ -22,10 +23,7 @@ constexpr int kVersion = 16;
 constexpr int kManifest = 24;
 constexpr int kEnglishUs = 1033;
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using support::read_bytes;
 
 std::uint32_t u16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;

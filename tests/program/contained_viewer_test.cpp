@@ -18,6 +18,7 @@
 #include "paths.hpp"
 #include "process.hpp"
 #include "recording_desktop.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -139,9 +140,8 @@ TEST_P(ContainedViewer, AHostileFontReachesNothingAndThePageStillDraws) {
   support::Process vellix(
       {{c.switches != nullptr ? support::switched_vellix_binary() : support::vellix_binary(), pdf}, env, {}});
 
+  ASSERT_TRUE(support::await_window_titled(display, "brosur.pdf — Vellix")) << vellix.standard_error();
   std::vector<support::WindowInfo> windows;
-  ASSERT_TRUE(support::wait_until([&] { return !(windows = display.windows_titled("brosur.pdf — Vellix")).empty(); }))
-      << vellix.standard_error();
   const std::vector<support::WindowInfo> before = display.all_windows();
   auto shows = [&](Pixel colour) { return display.capture(windows[0]).count(colour, 8) > 2000; };
   // The sign that every try is over: the page drawn with the sane font's
@@ -157,9 +157,7 @@ TEST_P(ContainedViewer, AHostileFontReachesNothingAndThePageStillDraws) {
       40s))
       << vellix.standard_error();
   if (c.script_runs) {
-    EXPECT_TRUE(support::wait_until(
-        [&] { return vellix.standard_error().find("shell: download refused") != std::string::npos; }))
-        << vellix.standard_error();
+    EXPECT_TRUE(support::await_events(vellix, "download refused")) << vellix.standard_error();
   }
 
   EXPECT_EQ(shows(kRan), c.script_runs);

@@ -12,17 +12,12 @@
 #include "paths.hpp"
 #include "pdf_fixtures.hpp"
 #include "process.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::size_t count_of(const std::string& text, const std::string& line) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
-  return count;
-}
 
 struct ActionCase {
   const char* name;
@@ -48,9 +43,7 @@ TEST_P(DocumentActions, ShowNothingAndHoldUpNoOtherWindow) {
   const std::string pdf = dir.write("eylemli.pdf", support::action_pdf("/OpenAction << " + c.open_action + " >>"));
   const std::vector<std::pair<std::string, std::string>> env = {{"VELLIX_TEST_SWITCHES", c.switches}};
   support::Process vellix({{support::switched_vellix_binary(), pdf}, env, {}});
-  std::vector<support::WindowInfo> first;
-  ASSERT_TRUE(support::wait_until([&] { return !(first = display.windows_titled("eylemli.pdf — Vellix")).empty(); }))
-      << vellix.standard_error();
+  ASSERT_TRUE(support::await_window_titled(display, "eylemli.pdf — Vellix")) << vellix.standard_error();
 
   const std::string other = support::make_sample_pdf(dir, "diğer.pdf");
   support::Process later({{support::switched_vellix_binary(), other}, env, {}});
@@ -61,9 +54,9 @@ TEST_P(DocumentActions, ShowNothingAndHoldUpNoOtherWindow) {
     return !second.empty() && display.capture(second[0]).count(support::kSampleColour) > 20000;
   }, 40s)) << "a later launch's document waits for the first";
 
-  EXPECT_TRUE(support::wait_until([&] { return vellix.standard_error().find(c.last_sign) != std::string::npos; }, 40s))
-      << vellix.standard_error();
-  EXPECT_EQ(count_of(vellix.standard_error(), "shell: script dialog answered") > 0, c.dialogs);
+  EXPECT_TRUE(support::await_events(vellix, c.last_sign, 1, 40s)) << vellix.standard_error();
+  EXPECT_EQ(support::count_events(vellix, "script dialog answered") > 0, c.dialogs);
+  std::vector<support::WindowInfo> first;
   EXPECT_TRUE(support::wait_until([&] {
     first = display.windows_titled("eylemli.pdf — Vellix");
     return !first.empty() && display.capture(first[0]).count(support::kSampleColour) > 20000;
@@ -77,11 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The viewer runs no document JavaScript, but prints when the script
         // would.
-        ActionCase{"Script", kScript, "trace", "shell: print refused", false},
+        ActionCase{"Script", kScript, "trace", "print refused", false},
         // With the viewer's guard off, the script runs and its dialogs reach
         // the shell; the viewer itself keeps a script's print for a press.
-        ActionCase{"ScriptRunning", kScript, "viewer-unguarded,trace", "shell: script dialog answered: soru", true},
-        ActionCase{"NamedPrint", "/S /Named /N /Print", "trace", "shell: print refused", false}),
+        ActionCase{"ScriptRunning", kScript, "viewer-unguarded,trace", "script dialog answered: soru", true},
+        ActionCase{"NamedPrint", "/S /Named /N /Print", "trace", "print refused", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

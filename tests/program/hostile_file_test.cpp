@@ -11,6 +11,7 @@
 #include "loopback_listener.hpp"
 #include "paths.hpp"
 #include "process.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -75,22 +76,18 @@ TEST_P(HostileFile, StaysDataAndReachesNothing) {
   // The shell's trace tells what the file was served as.
   support::Process vellix({{support::switched_vellix_binary(), opened}, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
   const std::string title = std::string(c.title) + " — Vellix";
-  std::vector<support::WindowInfo> windows;
-  ASSERT_TRUE(support::wait_until([&] { return !(windows = display.windows_titled(title)).empty(); }))
-      << vellix.standard_error();
+  const auto window = support::await_window_titled(display, title);
+  ASSERT_TRUE(window) << vellix.standard_error();
 
   // The engine's viewer has read the file; only a document that is not a
   // PDF could run script, and the file is never served as one.
-  const std::string served = "shell: file bytes served: ";
-  ASSERT_TRUE(support::wait_until([&] { return vellix.standard_error().find(served) != std::string::npos; }))
-      << vellix.standard_error();
-  const std::string told = vellix.standard_error();
-  for (std::size_t at = told.find(served); at != std::string::npos; at = told.find(served, at + 1)) {
-    const std::string line = told.substr(at, told.find('\n', at) - at);
-    EXPECT_TRUE(line.ends_with(" as application/pdf")) << line;
+  const std::string served = "file bytes served: ";
+  ASSERT_TRUE(support::await_events(vellix, served)) << vellix.standard_error();
+  for (const std::string& event : support::events_beginning(vellix.standard_error(), served)) {
+    EXPECT_TRUE(event.ends_with(" as application/pdf")) << event;
   }
   EXPECT_TRUE(listener.requests().empty()) << listener.requests().front();
-  const support::Image screen = display.capture(windows.front());
+  const support::Image screen = display.capture(*window);
   EXPECT_EQ(screen.count(kLeakGreen), 0u);
   // The about button, in the corner of the application's page, is still there.
   EXPECT_TRUE(shows_about_button(screen));

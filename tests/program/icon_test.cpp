@@ -10,6 +10,7 @@
 
 #include "icon_file.hpp"
 #include "png_rgba.hpp"
+#include "files.hpp"
 #include "paths.hpp"
 #include "process.hpp"
 #include "x11.hpp"
@@ -18,10 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using support::read_bytes;
 
 // The pixels of a PNG as straight RGBA, decoded by netpbm rather than by
 // anything of the program's.
@@ -104,10 +102,10 @@ TEST(WindowIcon, IsImageOneOfTheIconFileWithNothingInstalled) {
 
   support::Process vellix({{support::vellix_binary()}, {}, {}});
   support::Display display;
-  std::vector<support::WindowInfo> windows;
-  ASSERT_TRUE(support::wait_until([&] { return !(windows = display.windows_titled("Vellix")).empty(); }));
+  const auto window = support::await_window_titled(display, "Vellix");
+  ASSERT_TRUE(window);
   std::vector<unsigned long> icon;
-  ASSERT_TRUE(support::wait_until([&] { return !(icon = net_wm_icon(windows[0].id)).empty(); }, 10s));
+  ASSERT_TRUE(support::wait_until([&] { return !(icon = net_wm_icon(window->id)).empty(); }, 10s));
 
   std::string found;
   for (std::size_t at = 0; at + 2 <= icon.size();) {

@@ -11,6 +11,7 @@
 #include "paths.hpp"
 #include "process.hpp"
 #include "recording_desktop.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -51,9 +52,8 @@ TEST(DocumentLinks, OnlyWebAndMailLinksOpenAndOnlyInTheirPrograms) {
   support::Process vellix({{support::switched_vellix_binary(), pdf}, env, {}});
   support::Display display;
   const std::string title = "bağlantılı.pdf — Vellix";
+  ASSERT_TRUE(support::await_window_titled(display, title)) << vellix.standard_error();
   std::vector<support::WindowInfo> windows;
-  ASSERT_TRUE(support::wait_until([&] { return !(windows = display.windows_titled(title)).empty(); }))
-      << vellix.standard_error();
   // The window may still be taking its final size when it is first seen, so
   // its geometry is asked again with every look.
   Box block;
@@ -76,19 +76,16 @@ TEST(DocumentLinks, OnlyWebAndMailLinksOpenAndOnlyInTheirPrograms) {
                             {}});
     EXPECT_EQ(click.wait_for_exit(10s), 0);
   };
-  auto told = [&](const std::string& line) {
-    return support::wait_until([&] { return vellix.standard_error().find(line) != std::string::npos; });
-  };
   // The viewer makes no link of a file: or javascript: address, so the
   // engine is never asked about either; the mail link, clicked after them,
   // shows that their clicks were dealt with, and nothing came of them.
   click_band(1);
   click_band(2);
   click_band(3);
-  EXPECT_TRUE(told("shell: link handed on: mailto:iletisim@example.test?subject=Merhaba")) << vellix.standard_error();
+  EXPECT_TRUE(support::await_events(vellix, "link handed on: mailto:iletisim@example.test?subject=Merhaba")) << vellix.standard_error();
   EXPECT_TRUE(support::wait_until([&] { return desktop.started().size() == 1; }));
   click_band(0);
-  EXPECT_TRUE(told("shell: link handed on: http://example.test/belge?sayfa=1")) << vellix.standard_error();
+  EXPECT_TRUE(support::await_events(vellix, "link handed on: http://example.test/belge?sayfa=1")) << vellix.standard_error();
   std::vector<std::string> started;
   EXPECT_TRUE(support::wait_until([&] { return (started = desktop.started()).size() >= 2; })) << vellix.standard_error();
   std::sort(started.begin(), started.end());

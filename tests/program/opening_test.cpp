@@ -12,6 +12,7 @@
 #include "desktop_input.hpp"
 #include "paths.hpp"
 #include "process.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -40,9 +41,7 @@ class Opening : public ::testing::Test {
   }
 
   std::optional<WindowInfo> await_window(const std::string& title) {
-    std::vector<WindowInfo> found;
-    if (!support::wait_until([&] { return !(found = display.windows_titled(title)).empty(); })) return std::nullopt;
-    return found.front();
+    return support::await_window_titled(display, title);
   }
 
   std::size_t outline_pixels(const WindowInfo& window) { return support::drag_outline_pixels(display, window); }
@@ -159,9 +158,7 @@ TEST_F(Dragging, ADropOfNoPdfLeavesTheEmptyPageAsItWas) {
   drag_onto(*target, {notes}, [] {});
   // The drop was the page's, and so never the engine's, which would have
   // opened the file in place of the page.
-  ASSERT_TRUE(support::wait_until(
-      [&] { return vellix.standard_error().find("shell: drop raised for pdf-0") != std::string::npos; }))
-      << vellix.standard_error();
+  ASSERT_TRUE(support::await_events(vellix, "drop raised for pdf-0")) << vellix.standard_error();
   EXPECT_TRUE(support::wait_until([&] { return outline_pixels(*target) == 0; }, 10s));
   // Off the open button, which the pointer left over it shows hovered.
   xdotool({"mousemove", "--sync", std::to_string(target->x + 40), std::to_string(target->y + 40)});

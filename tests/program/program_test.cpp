@@ -1,5 +1,6 @@
 // The whole program as a user meets it: launched as a process on a private
-// display, judged by its windows, their titles and their pixels.
+// display, judged by its windows, their titles and their pixels. How its
+// page follows the desktop's scheme: appearance_test.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,22 +12,23 @@
 
 #include "paths.hpp"
 #include "process.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using support::await_colour;
+using support::await_events;
+using support::await_window_titled;
+using support::count_events;
 using support::Display;
 using support::Pixel;
 using support::Process;
 using support::WindowInfo;
 
-// A stand-in for the desktop's settings portal (fake_portal.cpp).
-constexpr const char* kFakePortal = HELPER_PROGRAM;
-
 constexpr Pixel kAccent{0x14, 0xa3, 0xa8};
 constexpr Pixel kLightBackground{0xf3, 0xf3, 0xf3};
-constexpr Pixel kDarkBackground{0x20, 0x20, 0x20};
 constexpr Pixel kErrorText{0xc6, 0x28, 0x28};
 
 Process launch(std::vector<std::string> arguments, std::vector<std::pair<std::string, std::string>> env = {}) {
@@ -34,41 +36,11 @@ Process launch(std::vector<std::string> arguments, std::vector<std::pair<std::st
   return Process({arguments, std::move(env), {}});
 }
 
-// The program with the tests' own reports of what it has done (see
-// shell::report_for_test): a test tells by them that a moment has passed.
+// The program with the shell's trace of what it has done (see
+// shell::trace): a test tells by it that a moment has passed.
 Process launch_reporting(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), support::switched_vellix_binary());
   return Process({arguments, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
-}
-
-std::size_t reports(const Process& vellix, const std::string& what) {
-  const std::string errors = vellix.standard_error();
-  const std::string line = "shell: " + what + "\n";
-  std::size_t found = 0;
-  for (std::size_t at = errors.find(line); at != std::string::npos; at = errors.find(line, at + 1)) ++found;
-  return found;
-}
-
-bool await_report(const Process& vellix, const std::string& what) {
-  return support::wait_until([&] { return reports(vellix, what) > 0; });
-}
-
-// The one window titled `title`, once it has appeared.
-std::optional<WindowInfo> await_window(Display& display, const std::string& title,
-                                       std::chrono::milliseconds timeout = 20s) {
-  std::vector<WindowInfo> found;
-  if (!support::wait_until([&] { return !(found = display.windows_titled(title)).empty(); }, timeout)) {
-    return std::nullopt;
-  }
-  return found.front();
-}
-
-// Polls the window's pixels until at least `minimum` of them have `colour`.
-bool await_colour(Display& display, const std::string& title, Pixel colour, std::size_t minimum) {
-  return support::wait_until([&] {
-    auto windows = display.windows_titled(title);
-    return !windows.empty() && display.capture(windows.front()).count(colour) >= minimum;
-  });
 }
 
 class Program : public ::testing::Test {
@@ -79,7 +51,7 @@ class Program : public ::testing::Test {
 
 TEST_F(Program, WithoutArgumentsOpensOneEmptyWindow) {
   Process vellix = launch_reporting({});
-  auto window = await_window(display, "Vellix");
+  auto window = await_window_titled(display, "Vellix");
   ASSERT_TRUE(window) << vellix.standard_error();
   EXPECT_EQ(window->width, 1150);
   EXPECT_EQ(window->height, 820);
@@ -87,9 +59,9 @@ TEST_F(Program, WithoutArgumentsOpensOneEmptyWindow) {
   EXPECT_TRUE(await_colour(display, "Vellix", kAccent, 500));
   EXPECT_GT(display.capture(*window).count(kLightBackground), 500000u);
   // Once set up, it opens no window but for a later launch.
-  ASSERT_TRUE(await_report(vellix, "set up")) << vellix.standard_error();
-  EXPECT_EQ(reports(vellix, "window opened pdf-0"), 1u);
-  EXPECT_EQ(reports(vellix, "document window pdf-0 without a document"), 1u);
+  ASSERT_TRUE(await_events(vellix, "set up")) << vellix.standard_error();
+  EXPECT_EQ(count_events(vellix, "window opened pdf-0"), 1u);
+  EXPECT_EQ(count_events(vellix, "document window pdf-0 without a document"), 1u);
   EXPECT_EQ(display.windows().size(), 1u);
 }
 
@@ -98,11 +70,11 @@ TEST_F(Program, SeveralPdfArgumentsOpenOneWindowWithTheFirst) {
   const std::string first = support::make_sample_pdf(dir, "b.PDF");
   const std::string second = support::make_sample_pdf(dir, "c.pdf");
   Process vellix = launch_reporting({dir.path() + "/missing.pdf", text, first, second});
-  ASSERT_TRUE(await_window(display, "b.PDF — Vellix")) << vellix.standard_error();
-  ASSERT_TRUE(await_report(vellix, "set up")) << vellix.standard_error();
-  EXPECT_EQ(reports(vellix, "document window pdf-0 of " + first), 1u) << vellix.standard_error();
-  EXPECT_EQ(reports(vellix, "window opened pdf-0"), 1u);
-  EXPECT_EQ(reports(vellix, "window opened pdf-1"), 0u);
+  ASSERT_TRUE(await_window_titled(display, "b.PDF — Vellix")) << vellix.standard_error();
+  ASSERT_TRUE(await_events(vellix, "set up")) << vellix.standard_error();
+  EXPECT_EQ(count_events(vellix, "document window pdf-0 of " + first), 1u) << vellix.standard_error();
+  EXPECT_EQ(count_events(vellix, "window opened pdf-0"), 1u);
+  EXPECT_EQ(count_events(vellix, "window opened pdf-1"), 0u);
   EXPECT_EQ(display.windows().size(), 1u);
   EXPECT_TRUE(display.windows_titled("c.pdf — Vellix").empty());
 }
@@ -110,7 +82,7 @@ TEST_F(Program, SeveralPdfArgumentsOpenOneWindowWithTheFirst) {
 TEST_F(Program, DrawsTheFirstPageOfAPdf) {
   const std::string pdf = support::make_sample_pdf(dir, "Yeni klasör/a.pdf");
   Process vellix = launch({pdf});
-  ASSERT_TRUE(await_window(display, "a.pdf — Vellix")) << vellix.standard_error();
+  ASSERT_TRUE(await_window_titled(display, "a.pdf — Vellix")) << vellix.standard_error();
   // The block on page 1 has a colour nothing else on the screen has.
   EXPECT_TRUE(await_colour(display, "a.pdf — Vellix", support::kSampleColour, 20000));
 }
@@ -131,13 +103,13 @@ class BadArgument : public Program, public ::testing::WithParamInterface<BadArgu
 TEST_P(BadArgument, OpensOneWindowThatRefusesIt) {
   const BadArgumentCase& c = GetParam();
   Process vellix = launch_reporting({c.make(dir)});
-  ASSERT_TRUE(await_window(display, "Vellix")) << vellix.standard_error();
+  ASSERT_TRUE(await_window_titled(display, "Vellix")) << vellix.standard_error();
   if (c.error_line) {
     EXPECT_TRUE(await_colour(display, "Vellix", kErrorText, 20));
   } else {
     // Made without a document, the window checks none: no error line can
     // come after the page has drawn its open button.
-    ASSERT_TRUE(await_report(vellix, "document window pdf-0 without a document")) << vellix.standard_error();
+    ASSERT_TRUE(await_events(vellix, "document window pdf-0 without a document")) << vellix.standard_error();
     ASSERT_TRUE(await_colour(display, "Vellix", kAccent, 500));
     EXPECT_EQ(display.capture(display.windows_titled("Vellix").front()).count(kErrorText), 0u);
   }
@@ -186,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 // class, which names the identifier, as the entry says it does.
 TEST_F(Program, WindowsNameTheirDesktopEntry) {
   Process vellix = launch({});
-  auto window = await_window(display, "Vellix");
+  auto window = await_window_titled(display, "Vellix");
   ASSERT_TRUE(window) << vellix.standard_error();
   Process xprop({{"/usr/bin/xprop", "-id", std::to_string(window->id), "WM_CLASS"}, {}, {}});
   ASSERT_EQ(xprop.wait_for_exit(10s), 0);
@@ -203,7 +175,7 @@ TEST_F(Program, WindowsNameTheirDesktopEntry) {
 
 TEST_F(Program, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
   Process vellix = launch({});
-  auto window = await_window(display, "Vellix");
+  auto window = await_window_titled(display, "Vellix");
   ASSERT_TRUE(window);
   display.request_close(*window);
   EXPECT_EQ(vellix.wait_for_exit(15s), 0) << vellix.standard_error();
@@ -217,95 +189,5 @@ TEST_F(Program, WithoutADisplayReportsTheFailureAndEndsAtOnce) {
   EXPECT_TRUE(vellix.standard_error().starts_with("Uygulama başlatılamadı: ")) << vellix.standard_error();
   EXPECT_TRUE(display.windows().empty());
 }
-
-// The page's scheme follows the desktop: the appearance setting of a portal
-// where one runs, GTK's own dark preference otherwise.
-struct SchemeCase {
-  const char* name;
-  int portal_scheme;  // -1: no portal on the bus
-  bool gtk_prefers_dark;
-  Pixel background;
-};
-
-void PrintTo(const SchemeCase& scheme, std::ostream* out) {
-  *out << scheme.name;
-}
-
-class ColourScheme : public Program, public ::testing::WithParamInterface<SchemeCase> {};
-
-TEST_P(ColourScheme, FollowsTheDesktop) {
-  const SchemeCase& scheme = GetParam();
-  std::vector<std::pair<std::string, std::string>> env;
-  if (scheme.gtk_prefers_dark) {
-    std::string config = dir.path() + "/config";
-    dir.write("config/gtk-4.0/settings.ini", "[Settings]\ngtk-application-prefer-dark-theme=1\n");
-    env.emplace_back("XDG_CONFIG_HOME", config);
-  }
-  std::optional<Process> bus;
-  std::optional<Process> portal;
-  if (scheme.portal_scheme >= 0) {
-    bus.emplace(support::ProcessOptions{{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, {}, {}});
-    std::string address;
-    ASSERT_TRUE(support::wait_until([&] { return !(address = bus->standard_output()).empty() && address.back() == '\n'; }));
-    address.pop_back();
-    env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
-    portal.emplace(support::ProcessOptions{{kFakePortal, std::to_string(scheme.portal_scheme)}, env, {}});
-    ASSERT_TRUE(support::wait_until([&] { return portal->standard_output() == "ready\n"; }));
-  }
-  Process vellix = launch({}, env);
-  ASSERT_TRUE(await_window(display, "Vellix")) << vellix.standard_error();
-  EXPECT_TRUE(await_colour(display, "Vellix", scheme.background, 500000)) << scheme.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Desktop, ColourScheme,
-    ::testing::Values(SchemeCase{"NoPreference", -1, false, kLightBackground},
-                      SchemeCase{"GtkPrefersDark", -1, true, kDarkBackground},
-                      SchemeCase{"PortalPrefersDark", 1, false, kDarkBackground},
-                      SchemeCase{"PortalPrefersLightOverGtk", 2, true, kLightBackground},
-                      SchemeCase{"PortalWithoutPreferenceLeavesGtk", 0, true, kDarkBackground}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-// The about card, opened with F1 as a user would, in either scheme: its own
-// background, and the accent of its close button on the dimmed window.
-struct CardCase {
-  const char* name;
-  bool dark;
-  Pixel card;
-};
-
-void PrintTo(const CardCase& c, std::ostream* out) { *out << c.name; }
-
-class AboutCard : public Program, public ::testing::WithParamInterface<CardCase> {};
-
-TEST_P(AboutCard, ShowsOverTheDimmedWindow) {
-  const CardCase& c = GetParam();
-  std::vector<std::pair<std::string, std::string>> env;
-  if (c.dark) {
-    dir.write("config/gtk-4.0/settings.ini", "[Settings]\ngtk-application-prefer-dark-theme=1\n");
-    env.emplace_back("XDG_CONFIG_HOME", dir.path() + "/config");
-  }
-  Process vellix = launch({}, env);
-  auto window = await_window(display, "Vellix");
-  ASSERT_TRUE(window) << vellix.standard_error();
-  ASSERT_TRUE(await_colour(display, "Vellix", kAccent, 500));
-  const std::size_t card_before = display.capture(*window).count(c.card, 2);
-  Process key({{"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window->id), "key", "F1"}, {}, {}});
-  EXPECT_EQ(key.wait_for_exit(10s), 0);
-  // The card is about 340 by 300 pixels; only its button keeps the accent.
-  EXPECT_TRUE(support::wait_until([&] {
-    const support::Image screen = display.capture(*window);
-    return screen.count(c.card, 2) > card_before + 50000 && screen.count(kAccent) > 500;
-  }));
-  const support::Image screen = display.capture(*window);
-  EXPECT_GT(screen.count(c.card, 2), 50000u);
-  EXPECT_GT(screen.count(kAccent), 500u);
-  EXPECT_LT(screen.count(kAccent), 5000u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Schemes, AboutCard,
-                         ::testing::Values(CardCase{"Light", false, {0xff, 0xff, 0xff}},
-                                           CardCase{"Dark", true, {0x2b, 0x2b, 0x2b}}),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "files.hpp"
 #include "paths.hpp"
 #include "process.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -24,10 +26,7 @@ using namespace std::chrono_literals;
 using support::WindowInfo;
 
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using support::read_bytes;
 
 std::string sample(const support::TempDir& dir, const std::string& name, std::vector<std::string> options) {
   const std::string path = dir.path() + "/" + name;
@@ -51,11 +50,9 @@ struct Served {
 
 Served served(const std::string& told) {
   Served result;
-  const std::string mark = "shell: file bytes served: ";
-  for (std::size_t at = told.find(mark); at != std::string::npos; at = told.find(mark, at + 1)) {
-    result.bytes += std::stoull(told.substr(at + mark.size()));
-  }
-  result.stub = told.find("shell: file stub served") != std::string::npos;
+  const std::string mark = "file bytes served: ";
+  for (const std::string& event : support::events_beginning(told, mark)) result.bytes += std::stoull(event.substr(mark.size()));
+  result.stub = support::count_events(told, "file stub served") > 0;
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include "paths.hpp"
 #include "process.hpp"
 #include "process_tree.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -49,10 +50,7 @@ class Recovery : public ::testing::Test {
   // What the shell told of the windows' pages, for a failure's message.
   std::string page_events() const {
     std::string events;
-    const std::string all = told();
-    for (std::size_t at = all.find("shell: page "); at != std::string::npos; at = all.find("shell: page ", at + 1)) {
-      events += all.substr(at, all.find('\n', at) - at + 1);
-    }
+    for (const std::string& event : support::events_beginning(told(), "page ")) events += event + "\n";
     return events;
   }
 
@@ -205,13 +203,7 @@ TEST_P(BadDocument, EndsOnTheCrashTextWhileTheOtherWindowsComeBackEveryTime) {
     }
   }
   EXPECT_TRUE(support::wait_until(others_show_their_documents)) << page_events();
-  const std::string all = told();
-  std::size_t given_up_windows = 0;
-  for (std::size_t at = all.find("shell: page given up "); at != std::string::npos;
-       at = all.find("shell: page given up ", at + 1)) {
-    ++given_up_windows;
-  }
-  EXPECT_EQ(given_up_windows, 1u) << page_events();
+  EXPECT_EQ(support::count_events(told(), "page given up "), 1u) << page_events();
   const auto given_up = display.windows_titled("bozuk.pdf — Vellix");
   ASSERT_EQ(given_up.size(), 1u);
   EXPECT_TRUE(support::wait_until([&] { return display.capture(given_up.front()).count(support::kSampleLastColour) == 0; }));

@@ -46,9 +46,9 @@ void drag_files_onto(Display& display, const std::string& drag_source, const Win
   argv.insert(argv.end(), files.begin(), files.end());
   Process source({argv, {}, {}});
   auto told = [&](const char* step) { return source.standard_output().find(step) != std::string::npos; };
-  std::vector<WindowInfo> found;
-  ASSERT_TRUE(wait_until([&] { return !(found = display.windows_titled("Sürükleme kaynağı")).empty(); }));
-  xdotool({"windowmove", "--sync", id(found.front()), "2200", "1400"});
+  const std::optional<WindowInfo> found = await_window_titled(display, "Sürükleme kaynağı");
+  ASSERT_TRUE(found);
+  xdotool({"windowmove", "--sync", id(*found), "2200", "1400"});
   const int to_x = target.x + target.width / 2;
   const int to_y = target.y + target.height / 2;
   xdotool({"mousemove", "--sync", "2300", "1500", "mousedown", "1"});

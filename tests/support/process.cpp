@@ -9,21 +9,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <thread>
+
+#include "files.hpp"
 
 extern char** environ;
 
 namespace support {
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::string temp_path(const char* what) {
   std::string pattern = std::string("/tmp/vellix-") + what + ".XXXXXX";
@@ -134,11 +129,11 @@ void Process::signal(int number) {
 }
 
 std::string Process::standard_output() const {
-  return read_file(out_path_);
+  return read_bytes(out_path_);
 }
 
 std::string Process::standard_error() const {
-  return read_file(err_path_);
+  return read_bytes(err_path_);
 }
 
 }  // namespace support

@@ -1,6 +1,5 @@
 #include "process_tree.hpp"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,8 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
+
+#include "proc.hpp"
 
 namespace support {
 namespace {
@@ -19,29 +19,13 @@ struct Entry {
   char state = 0;  // 'Z' for a process that has ended and waits to be reaped
 };
 
-// pid, parent, name, state and processor time from /proc/<pid>/stat; none
-// for a process that has gone.
-std::optional<Entry> read_stat(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
-  // The name is in brackets and may hold spaces or brackets itself.
-  const std::size_t open = line.find('(');
-  const std::size_t close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+Entry entry_of(const ProcStat& stat) {
   Entry entry;
-  entry.share.pid = pid;
-  entry.share.name = line.substr(open + 1, close - open - 1);
-  std::istringstream fields(line.substr(close + 2));
-  // Fields 3 to 15 of proc(5): state, ppid, ..., utime (14), stime (15).
-  long skipped = 0;
-  long user = 0;
-  long system = 0;
-  fields >> entry.state >> entry.share.parent;
-  for (int field = 5; field <= 13; ++field) fields >> skipped;
-  fields >> user >> system;
-  if (!fields) return std::nullopt;
-  entry.share.cpu_ticks = user + system;
+  entry.share.pid = stat.pid;
+  entry.share.parent = stat.parent;
+  entry.share.name = stat.name;
+  entry.share.cpu_ticks = stat.cpu_ticks;
+  entry.state = stat.state;
   return entry;
 }
 
@@ -68,14 +52,7 @@ bool read_pss(ProcessShare& share) {
 
 std::vector<Entry> all_processes() {
   std::vector<Entry> processes;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return processes;
-  while (dirent* entry = readdir(proc)) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (auto process = read_stat(static_cast<pid_t>(std::stol(name)))) processes.push_back(std::move(*process));
-  }
-  closedir(proc);
+  for (const ProcStat& stat : all_proc_stats()) processes.push_back(entry_of(stat));
   return processes;
 }
 

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -15,22 +16,36 @@ namespace {
   return static_cast<::Display*>(display);
 }
 
-std::string window_title(::Display* display, Window window) {
-  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+// A property of a window as the server holds it. Xlib hands items of format
+// 32 over as longs, whatever their size on the wire.
+struct Property {
   Atom type = None;
   int format = 0;
-  unsigned long count = 0;
+  unsigned long items = 0;
+  std::string bytes;
+};
+
+// The property `name` of `window`, of the type `wanted` (or any, with
+// AnyPropertyType), up to `length` 32-bit units; none when it has none.
+std::optional<Property> read_property(::Display* display, Window window, const char* name, Atom wanted, long length) {
+  Property property;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, net_name, 0, 4096, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
-      data != nullptr) {
-    title.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, wanted, &property.type,
+                         &property.format, &property.items, &after, &data) != Success ||
+      data == nullptr) {
+    return std::nullopt;
   }
-  return title;
+  const std::size_t item_size = property.format == 32 ? sizeof(long) : property.format == 16 ? sizeof(short) : 1;
+  property.bytes.assign(reinterpret_cast<const char*>(data), property.items * item_size);
+  XFree(data);
+  if (property.type == None) return std::nullopt;
+  return property;
+}
+
+std::string window_title(::Display* display, Window window) {
+  const auto title = read_property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 4096);
+  return title ? title->bytes : std::string();
 }
 
 }  // namespace
@@ -115,20 +130,18 @@ Image Display::capture(const WindowInfo& window) {
 }
 
 long Display::pid_of(const WindowInfo& window) {
-  ::Display* display = x(display_);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
+  const auto property = read_property(x(display_), static_cast<Window>(window.id), "_NET_WM_PID", XA_CARDINAL, 1);
   long pid = 0;
-  if (XGetWindowProperty(display, static_cast<Window>(window.id), XInternAtom(display, "_NET_WM_PID", False), 0, 1,
-                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    if (type == XA_CARDINAL && format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
-    XFree(data);
+  if (property && property->type == XA_CARDINAL && property->format == 32 && property->items == 1) {
+    std::memcpy(&pid, property->bytes.data(), sizeof(pid));
   }
   return pid;
+}
+
+std::optional<std::string> Display::property_text(const WindowInfo& window, const std::string& name) {
+  const auto property = read_property(x(display_), static_cast<Window>(window.id), name.c_str(), AnyPropertyType, 1024);
+  if (!property) return std::nullopt;
+  return property->bytes;
 }
 
 void Display::request_close(const WindowInfo& window) {
@@ -142,6 +155,23 @@ void Display::request_close(const WindowInfo& window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, static_cast<Window>(window.id), False, NoEventMask, &event);
   XFlush(display);
+}
+
+std::optional<WindowInfo> await_window_titled(Display& display, const std::string& title,
+                                              std::chrono::milliseconds timeout) {
+  std::vector<WindowInfo> found;
+  if (!wait_until([&] { return !(found = display.windows_titled(title)).empty(); }, timeout)) return std::nullopt;
+  return found.front();
+}
+
+bool await_colour(Display& display, const std::string& title, Pixel colour, std::size_t minimum,
+                  std::chrono::milliseconds timeout) {
+  return wait_until(
+      [&] {
+        const std::vector<WindowInfo> windows = display.windows_titled(title);
+        return !windows.empty() && display.capture(windows.front()).count(colour) >= minimum;
+      },
+      timeout);
 }
 
 std::optional<WindowInfo> await_new_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,

@@ -52,6 +52,9 @@ class Display {
   // The process that made the window, as its toolkit tells (_NET_WM_PID); 0
   // when it does not say.
   long pid_of(const WindowInfo& window);
+  // The text of the window's property `name`, of whatever type; none when
+  // the window has no such property.
+  std::optional<std::string> property_text(const WindowInfo& window, const std::string& name);
   // Asks the window to close, as a window manager does for its close button.
   void request_close(const WindowInfo& window);
 
@@ -60,6 +63,16 @@ class Display {
 
   void* display_;
 };
+
+// The first mapped top-level window titled `title`, once one has appeared;
+// none if none has within `timeout`.
+std::optional<WindowInfo> await_window_titled(Display& display, const std::string& title,
+                                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Waits until the first window titled `title` shows at least `minimum`
+// pixels of `colour`; tells whether it did within `timeout`.
+bool await_colour(Display& display, const std::string& title, Pixel colour, std::size_t minimum,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // The first mapped top-level window not among `before` that the process
 // `pid` made and that `wanted` takes, once it appears.

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "files.hpp"
 #include "paths.hpp"
 #include "folder_link.hpp"
 #include "replacement_file.hpp"
@@ -18,10 +19,7 @@
 
 namespace {
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using support::read_bytes;
 
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

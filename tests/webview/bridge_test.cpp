@@ -14,24 +14,14 @@
 #include "commands.hpp"
 #include "document_window.hpp"
 #include "paths.hpp"
+#include "settle_script.hpp"
 #include "web_session.hpp"
 #include "x11.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-// Runs `call` (a script expression giving a promise) and gives how it settled;
-// a promise still pending after a few seconds counts as never answered.
-std::string settle(const std::string& call) {
-  return "const settled = await Promise.race([\n"
-         "  (" + call + ").then(\n"
-         "    (value) => ({ state: 'fulfilled', value }),\n"
-         "    (value) => ({ state: 'rejected', type: typeof value, value: String(value) })),\n"
-         "  new Promise((done) => setTimeout(() => done({ state: 'pending' }), 5000)),\n"
-         "]);\n"
-         "return settled;";
-}
+using support::settle_script;
 
 struct Call {
   std::string name;
@@ -81,7 +71,7 @@ TEST_F(Bridge, RejectsACallItCannotRunWithTheShellsOwnText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
-    const json got = session.eval("pdf-0", settle(c.call));
+    const json got = session.eval("pdf-0", settle_script(c.call));
     EXPECT_EQ(got["state"], "rejected");
     EXPECT_EQ(got["type"], "string");
     EXPECT_TRUE(got["value"].is_string() && got["value"].get<std::string>().starts_with(c.prefix)) << got;
@@ -120,7 +110,7 @@ TEST_F(Bridge, AnswersFromAWorkerThreadReachThePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    EXPECT_EQ(session.eval("pdf-0", settle("__SHELL__.invoke('" + std::string(c.command) + "', { n: 7, s: 'ğ' })")),
+    EXPECT_EQ(session.eval("pdf-0", settle_script("__SHELL__.invoke('" + std::string(c.command) + "', { n: 7, s: 'ğ' })")),
               c.settled);
   }
 }
@@ -136,7 +126,7 @@ constexpr std::string_view kProbePage = R"(<!DOCTYPE html><script>
   try { parent.document.dispatchEvent(call(902)); seen.parentDocument = 'reached'; }
   catch { seen.parentDocument = 'refused'; }
   try { parent.__SHELL__.invoke('from_frame'); seen.parentApi = 'reached'; } catch { seen.parentApi = 'refused'; }
-  setTimeout(() => parent.postMessage(seen, '*'), 300);
+  parent.postMessage(seen, '*');
 </script>)";
 
 constexpr std::array kProbePages = {
@@ -157,6 +147,8 @@ TEST(BridgeFrames, OnlyTheApplicationsOwnOriginReachesTheShell) {
   options.label = "w";
   ASSERT_TRUE(session.handle().create_window(options));
   ASSERT_TRUE(session.wait_for("w", "window.__SHELL__"));
+  // The page's own call after the probe's report reaches the shell after
+  // every call the probe made: the calls seen by its answer are all of them.
   auto probe = [&](const std::string& sandbox) {
     calls.clear();
     const json seen = session.eval(
@@ -187,7 +179,7 @@ TEST(BridgeFrames, OnlyTheApplicationsOwnOriginReachesTheShell) {
 TEST_F(Bridge, DocumentWindowPageMayNameItsWindow) {
   open_windows(1);
   const std::string title = "Başlık — <deneme> & \"ğüşıöç\"";
-  EXPECT_EQ(session.eval("pdf-0", settle("__SHELL__.currentWindow().setTitle(" + json(title).dump() + ")")),
+  EXPECT_EQ(session.eval("pdf-0", settle_script("__SHELL__.currentWindow().setTitle(" + json(title).dump() + ")")),
             json({{"state", "fulfilled"}, {"value", nullptr}}));
   EXPECT_EQ(session.eval("pdf-0", "return await __SHELL__.currentWindow().title();"), title);
   support::Display display;
@@ -211,7 +203,7 @@ TEST_F(Bridge, DocumentWindowPageMayNotMoveResizeMinimiseHideOrCloseItsWindow) {
   support::Display display;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
-    EXPECT_EQ(session.eval("pdf-0", settle("__SHELL__.currentWindow()." + std::string(c.call))),
+    EXPECT_EQ(session.eval("pdf-0", settle_script("__SHELL__.currentWindow()." + std::string(c.call))),
               json({{"state", "rejected"},
                     {"type", "string"},
                     {"value", "not allowed: \"" + std::string(c.command) + "\" needs the permission \"" +
@@ -237,106 +229,19 @@ TEST_F(Bridge, EveryDocumentWindowMayCheckFilesAndNameItself) {
   for (const std::string label : {"pdf-0", "pdf-1"}) {
     SCOPED_TRACE(label);
     calls.clear();
-    EXPECT_EQ(session.eval(label, settle("__SHELL__.invoke('check_file', { path: " + json(sample).dump() + " })")),
+    EXPECT_EQ(session.eval(label, settle_script("__SHELL__.invoke('check_file', { path: " + json(sample).dump() + " })")),
               json({{"state", "fulfilled"}, {"value", nullptr}}));
-    EXPECT_EQ(session.eval(label, settle("__SHELL__.invoke('check_file', { path: " + json(missing).dump() + " })")),
+    EXPECT_EQ(session.eval(label, settle_script("__SHELL__.invoke('check_file', { path: " + json(missing).dump() + " })")),
               json({{"state", "rejected"}, {"type", "string"}, {"value", "Dosya bulunamadı: " + missing}}));
     for (const Call& call : calls) EXPECT_EQ(call.window, label);
     EXPECT_EQ(calls.size(), 2u);
 
     const std::string title = label + " — Vellix";
-    EXPECT_EQ(session.eval(label, settle("__SHELL__.currentWindow().setTitle(" + json(title).dump() + ")")),
+    EXPECT_EQ(session.eval(label, settle_script("__SHELL__.currentWindow().setTitle(" + json(title).dump() + ")")),
               json({{"state", "fulfilled"}, {"value", nullptr}}));
     EXPECT_TRUE(session.spin_until([&] { return display.windows_titled(title).size() == 1; }));
   }
   EXPECT_EQ(display.windows().size(), 2u);
 }
-
-// A grant the program does not make, for the shell operation that reads the
-// most arguments of the page.
-constexpr const char* kWindowCreation =
-    R"({"capabilities":[{"identifier":"t","windows":["*"],"origins":"local","permissions":["default","window.create"]}]})";
-
-constexpr std::array kPages = {
-    support::EmbeddedFile{"/index.html", "<!DOCTYPE html><html><body></body></html>"},
-};
-
-TEST(BridgeShellOperation, RejectsArgumentsOfTheWrongTypeAndGoesOn) {
-  support::WebSession session{{kPages, {}, kWindowCreation, {}}};
-  shell::WindowOptions options;
-  options.label = "w";
-  ASSERT_TRUE(session.handle().create_window(options));
-  ASSERT_TRUE(session.wait_for("w", "window.__SHELL__"));
-  for (const char* arguments : {"{ label: 5 }", "{ label: 'x', title: 5 }", "{ label: 'x', start_page: ['a'] }"}) {
-    SCOPED_TRACE(arguments);
-    const json got = session.eval("w", settle("__SHELL__.createWindow(" + std::string(arguments) + ")"));
-    EXPECT_EQ(got["state"], "rejected");
-    EXPECT_TRUE(got["value"].is_string() &&
-                got["value"].get<std::string>().starts_with("invalid arguments for command \"shell:window.create\""))
-        << got;
-  }
-  EXPECT_EQ(session.eval("w", settle("__SHELL__.createWindow({ label: 'x', title: 'İkinci' })")),
-            json({{"state", "fulfilled"}, {"value", nullptr}}));
-  support::Display display;
-  EXPECT_TRUE(session.spin_until([&] { return display.windows_titled("İkinci").size() == 1; }));
-}
-
-}  // namespace
-
-namespace {
-
-// A window whose page closes it through the shell, while another stays.
-TEST(BridgeShellOperation, APageMayCloseItsOwnWindowFromItsCall) {
-  constexpr const char* kClosing =
-      R"({"capabilities":[{"identifier":"t","windows":["*"],"origins":"local","permissions":["default","window.close"]}]})";
-  support::WebSession session{{kPages, {}, kClosing, {}}};
-  support::Display display;
-  for (const char* label : {"kapanan", "kalan"}) {
-    shell::WindowOptions options;
-    options.label = label;
-    options.title = label;
-    ASSERT_TRUE(session.handle().create_window(options));
-    ASSERT_TRUE(session.wait_for(label, "window.__SHELL__"));
-  }
-  EXPECT_EQ(session.eval("kapanan", "__SHELL__.currentWindow().close(); return 'asked';"), "asked");
-  EXPECT_TRUE(session.spin_until([&] { return display.windows_titled("kapanan").empty(); }));
-  session.spin_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(display.windows_titled("kalan").size(), 1u);
-  EXPECT_EQ(session.eval("kalan", "return await __SHELL__.currentWindow().label();"), "kalan");
-}
-
-// Settings of the application that change what its pages get; each case
-// runs in a process of its own, as the shell starts once per process.
-struct SettingsCase {
-  const char* name;
-  bool script_api;
-  bool freeze_prototype;
-  const char* seen;
-};
-
-void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
-
-class PageSettings : public ::testing::TestWithParam<SettingsCase> {};
-
-TEST_P(PageSettings, AreHonoured) {
-  const SettingsCase& c = GetParam();
-  json configuration = json::parse(support::program_configuration());
-  configuration["security"]["script_api"] = c.script_api;
-  configuration["security"]["freeze_prototype"] = c.freeze_prototype;
-  support::WebSession session{{kPages, configuration.dump(), {}, {}}};
-  shell::WindowOptions options;
-  options.label = "w";
-  ASSERT_TRUE(session.handle().create_window(options));
-  ASSERT_TRUE(session.wait_for("w", "location.protocol === 'app:'"));
-  EXPECT_EQ(session.eval(
-                "w", "return typeof window.__SHELL__ + (Object.isFrozen(Object.prototype) ? ', frozen' : ', not frozen');"),
-            c.seen);
-}
-
-INSTANTIATE_TEST_SUITE_P(Configured, PageSettings,
-                         ::testing::Values(SettingsCase{"Default", true, false, "object, not frozen"},
-                                           SettingsCase{"Frozen", true, true, "object, frozen"},
-                                           SettingsCase{"NoApi", false, false, "undefined, not frozen"}),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -146,9 +146,10 @@ TEST_F(OpenDialog, OffersOnlyPdfFilesAndCancelLeavesThePageAsItWas) {
   EXPECT_FALSE(offers(dialogs[0], "pdf"));
   cancel(dialogs[0]);
   EXPECT_EQ(picked("pdf-0"), nullptr);
-  session.spin_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(session.eval("pdf-0", "return document.body.innerHTML;"), before);
+  // The page has its answer; the answer to a call after it comes after all
+  // that the cancel asked of the shell.
   EXPECT_EQ(title("pdf-0"), "Vellix");
+  EXPECT_EQ(session.eval("pdf-0", "return document.body.innerHTML;"), before);
 }
 
 TEST_F(OpenDialog, AChosenPathComesBackUnchangedAndIsShown) {
