@@ -44,6 +44,17 @@ Result<EventSubscriptions::Scope> subscription_scope(const CommandCall& call) {
   return args["own_window"].get<bool>() ? EventSubscriptions::Scope::kOwnWindow : EventSubscriptions::Scope::kEverywhere;
 }
 
+// Listens to or stops listening to the event the call names.
+void subscribe(PageWindow& window, CommandCall& call,
+               void (EventSubscriptions::*change)(std::string_view, EventSubscriptions::Scope)) {
+  auto name = call.string_argument("event");
+  if (!name) return call.reject(name.error().message);
+  auto scope = subscription_scope(call);
+  if (!scope) return call.reject(scope.error().message);
+  (window.subscriptions().*change)(name.value(), scope.value());
+  call.resolve(nullptr);
+}
+
 void reject_invalid(CommandCall& call, std::string_view why) {
   call.reject("invalid arguments for command \"" + call.name() + "\": " + std::string(why));
 }
@@ -170,23 +181,9 @@ const Operation kOperations[] = {
     {"path.display_name", "path.display-name",
      [](const OperationContext&, PageWindow&, CommandCall& c) { resolve_display_name(c); }},
     {"event.listen", "event.listen",
-     [](const OperationContext&, PageWindow& w, CommandCall& c) {
-       auto name = c.string_argument("event");
-       if (!name) return c.reject(name.error().message);
-       auto scope = subscription_scope(c);
-       if (!scope) return c.reject(scope.error().message);
-       w.subscriptions().listen(name.value(), scope.value());
-       c.resolve(nullptr);
-     }},
+     [](const OperationContext&, PageWindow& w, CommandCall& c) { subscribe(w, c, &EventSubscriptions::listen); }},
     {"event.unlisten", "event.unlisten",
-     [](const OperationContext&, PageWindow& w, CommandCall& c) {
-       auto name = c.string_argument("event");
-       if (!name) return c.reject(name.error().message);
-       auto scope = subscription_scope(c);
-       if (!scope) return c.reject(scope.error().message);
-       w.subscriptions().unlisten(name.value(), scope.value());
-       c.resolve(nullptr);
-     }},
+     [](const OperationContext&, PageWindow& w, CommandCall& c) { subscribe(w, c, &EventSubscriptions::unlisten); }},
     {"event.emit", "event.emit",
      [](const OperationContext&, PageWindow& w, CommandCall& c) {
        auto name = c.string_argument("event");
