@@ -12,8 +12,10 @@ if [ "${1:-}" = "--tests" ]; then
   # properties, netpbm for decoding images apart from the program, and the
   # validators of desktop entries and metainfo, and windres for the Windows
   # build's resources, and clang's libFuzzer and sanitizers for the fuzz
-  # targets, and the locales for running the program under a Turkish one.
-  packages="$packages clang-14 libclang-rt-14-dev libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64 qpdf locales"
+  # targets, the locales for running the program under a Turkish one, and a
+  # window manager for the one test of what only a window manager grants
+  # (fullscreen).
+  packages="$packages clang-14 libclang-rt-14-dev libgtest-dev xvfb xdotool dbus libx11-dev x11-utils netpbm desktop-file-utils appstream binutils-mingw-w64-x86-64 qpdf locales openbox"
 fi
 
 export DEBIAN_FRONTEND=noninteractive

@@ -7,10 +7,23 @@ const emptyEl = document.getElementById('empty');
 const errorEl = document.getElementById('error');
 const viewerBox = document.getElementById('viewer-box');
 const aboutOverlay = document.getElementById('about-overlay');
+const openButton = document.getElementById('open-btn');
+const aboutButton = document.getElementById('about-btn');
+const focusStart = document.getElementById('focus-start');
+const focusEnd = document.getElementById('focus-end');
+const cardControls = [document.getElementById('site-link'), document.getElementById('about-close')];
+
+// The document on show, the page of it the user is on, and the page to go
+// to once it is laid out, when it is the same file shown anew.
+let shown = null;
 
 // The part after the last separator; both kinds count.
 function fileName(path) {
   return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+}
+
+function showingDocument() {
+  return viewerBox.style.display === 'block';
 }
 
 function showError(msg) {
@@ -18,9 +31,10 @@ function showError(msg) {
   errorEl.style.display = 'block';
   emptyEl.style.display = 'flex';
   viewerBox.style.display = 'none';
+  focusStart.tabIndex = -1;
 }
 
-async function loadPdf(path) {
+async function loadPdf(path, page = null) {
   try {
     await shell.invoke('check_file', { path });
   } catch (error) {
@@ -34,11 +48,13 @@ async function loadPdf(path) {
   embed.type = 'application/pdf';
   embed.src = url;
   viewerBox.appendChild(embed);
+  shown = { path, page: 1, restore: page };
   errorEl.style.display = 'none';
   emptyEl.style.display = 'none';
   viewerBox.style.display = 'block';
-  const shown = await shell.displayName(path).catch(() => path);
-  appWindow.setTitle(fileName(shown) + ' — Vellix').catch(() => {});
+  focusStart.tabIndex = 0;
+  const name = await shell.displayName(path).catch(() => path);
+  appWindow.setTitle(fileName(name) + ' — Vellix').catch(() => {});
 }
 
 async function openDialog() {
@@ -58,6 +74,50 @@ function onDrop(event) {
   if (path !== undefined) loadPdf(path);
 }
 
+// The file on show changed on disk: shown as it is now, on the same page. A
+// file that is gone leaves its last view.
+function onFileChanged(event) {
+  if (event.payload?.gone || shown === null || !showingDocument()) return;
+  loadPdf(shown.path, shown.page);
+}
+
+// The engine's viewer of the shown document, in a frame of the embed's own.
+function viewerFrame() {
+  return showingDocument() ? window.frames[0]?.frames[0] ?? null : null;
+}
+
+function tellViewer(message) {
+  viewerFrame()?.postMessage(message, '*');
+}
+
+// What the viewer tells of its document. Its frames are another origin's,
+// which a document's own script could speak for, so nothing told is taken
+// for more than a page number or the fact that it could not be opened.
+function onViewerMessage(event) {
+  if (event.source === null || event.source !== viewerFrame() || shown === null) return;
+  const { vellix, number } = event.data ?? {};
+  if (vellix === 'page' && Number.isInteger(number)) shown.page = number;
+  if (vellix === 'opened' && shown.restore !== null) {
+    tellViewer({ vellix: 'goto', number: shown.restore });
+    shown.restore = null;
+  }
+  if (vellix === 'unreadable') shell.invoke('describe_unreadable').then(showError, () => {});
+}
+
+// The keys the viewer of a shown document takes while the page has the
+// keyboard; the viewer takes the keyboard with the first of them.
+function forViewer(event) {
+  if (event.altKey || event.metaKey) return false;
+  if (event.ctrlKey) return ['f', 'F', '+', '=', '-', '0'].includes(event.key);
+  const keys = ['PageDown', 'PageUp', 'ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Enter'];
+  return event.key.length === 1 || keys.includes(event.key);
+}
+
+function nothingFocused() {
+  const active = document.activeElement;
+  return active === null || active === document.body || active.tagName === 'EMBED';
+}
+
 // The version and the site are the configuration's, written once there.
 async function fillAbout() {
   const { version, homepage } = await shell.packageInfo();
@@ -71,21 +131,65 @@ async function fillAbout() {
   document.getElementById('site-link').textContent = site;
 }
 
-function toggleAbout(show) {
-  aboutOverlay.classList.toggle('show', show);
+function aboutOpen() {
+  return aboutOverlay.classList.contains('show');
 }
 
-document.getElementById('open-btn').addEventListener('click', openDialog);
+// The card has the keyboard while it is open, and gives it back as it closes.
+function toggleAbout(show) {
+  const was = aboutOpen();
+  aboutOverlay.classList.toggle('show', show);
+  if (show && !was) cardControls[1].focus();
+  if (!show && was) {
+    document.activeElement?.blur();
+    tellViewer({ vellix: 'focus' });
+  }
+}
+
+// Tab goes round the card's controls while it is open.
+function cycleCard(event) {
+  const at = cardControls.indexOf(document.activeElement);
+  const next = (at + (event.shiftKey ? cardControls.length - 1 : 1)) % cardControls.length;
+  event.preventDefault();
+  cardControls[at < 0 ? 0 : next].focus();
+}
+
+openButton.addEventListener('click', openDialog);
 fillAbout().catch(() => {});
 
-document.getElementById('about-btn').addEventListener('click', () => toggleAbout(true));
+aboutButton.addEventListener('click', () => toggleAbout(true));
 document.getElementById('about-close').addEventListener('click', () => toggleAbout(false));
 // Only the dimmed layer itself: a click on the card stays on the card.
 aboutOverlay.addEventListener('click', (event) => {
   if (event.target === aboutOverlay) toggleAbout(false);
 });
-document.getElementById('site-link').addEventListener('click', () => {
+function openSite() {
   shell.invoke('open_site').catch(() => {});
+}
+cardControls[0].addEventListener('click', openSite);
+cardControls[0].addEventListener('keydown', (event) => {
+  if (event.key === 'Enter' || event.key === ' ') {
+    event.preventDefault();
+    openSite();
+  }
+});
+
+// Tab goes round the page's controls: past the last to the first, the
+// viewer's when a document shows, and from before the first to the last.
+focusEnd.addEventListener('focus', () => {
+  if (showingDocument()) {
+    focusEnd.blur();
+    tellViewer({ vellix: 'focus' });
+  } else {
+    openButton.focus();
+  }
+});
+focusStart.addEventListener('focus', () => aboutButton.focus());
+openButton.addEventListener('keydown', (event) => {
+  if (event.key === 'Tab' && event.shiftKey) {
+    event.preventDefault();
+    aboutButton.focus();
+  }
 });
 
 window.addEventListener('keydown', (event) => {
@@ -95,15 +199,31 @@ window.addEventListener('keydown', (event) => {
   }
   if (event.key === 'F1') {
     event.preventDefault();
-    toggleAbout(!aboutOverlay.classList.contains('show'));
+    toggleAbout(!aboutOpen());
   }
   if (event.key === 'Escape') toggleAbout(false);
+  if (aboutOpen()) {
+    if (event.key === 'Tab') cycleCard(event);
+    return;
+  }
+  if (viewerFrame() !== null && nothingFocused() && forViewer(event)) {
+    event.preventDefault();
+    const { key, ctrlKey: ctrl, shiftKey: shift, altKey: alt } = event;
+    tellViewer({ vellix: 'key', key, ctrl, shift, alt });
+  }
 });
+window.addEventListener('message', onViewerMessage);
 
+// The keys the window takes wherever the keyboard is, the viewer included.
+appWindow.listen('shortcut', ({ payload }) => {
+  if (payload?.name === 'open') openDialog();
+  if (payload?.name === 'about') toggleAbout(!aboutOpen());
+});
 // Only this window's drags: a file dropped on another window is that window's.
 appWindow.listen('drag-drop', onDrop);
 appWindow.listen('drag-enter', () => emptyEl.classList.add('drag'));
 appWindow.listen('drag-leave', () => emptyEl.classList.remove('drag'));
+appWindow.listen('file-changed', onFileChanged);
 
 // After the engine's process for the page died, the window shows again what
 // it showed then, which may be a file opened since the window was made.

@@ -3,6 +3,7 @@
 // drawn.
 //
 //   make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat] [--green-last]
+//                   [--page-colours] [--word-on <page> <word>]
 //
 // With --links, page 1 carries four links over the top of its block, in bands
 // 60 units high from the block's top: to http://example.test/belge?sayfa=1,
@@ -19,7 +20,10 @@
 // tree's root, so that a reader who wants the last page reads every page
 // object before it, each in its own part of the file. With --green-last, the
 // last page's block is green, so that a screenshot tells it from page 1, or a
-// document of one page from one made without it.
+// document of one page from one made without it. With --page-colours, each
+// page's block has a colour of its own instead (kPageColours, in turn), so
+// that a screenshot tells which page is in view; with --word-on, one page's
+// caption also carries a word that no other page has, for a search to find.
 
 #include <algorithm>
 #include <cstdint>
@@ -36,13 +40,29 @@ namespace {
 constexpr const char* kBlockColour = "0.8 0.2 0.6";
 constexpr const char* kLastBlockColour = "0.1 0.7 0.2";
 
+// With --page-colours, page 1 and on: rgb(204, 51, 153), rgb(230, 128, 26),
+// rgb(51, 102, 204), rgb(153, 153, 26) and rgb(128, 51, 179), then again.
+constexpr const char* kPageColours[] = {"0.8 0.2 0.6", "0.9 0.5 0.1", "0.2 0.4 0.8", "0.6 0.6 0.1", "0.5 0.2 0.7"};
+
 constexpr int kImageSide = 256;
 
-std::string page_content(int number, bool image, bool green) {
-  return std::string(green ? kLastBlockColour : kBlockColour) + " rg 72 300 468 380 re f\n" +
+struct Look {
+  bool images = false;
+  bool green_last = false;
+  bool page_colours = false;
+  int word_page = 0;  // none
+  std::string word;
+};
+
+std::string page_content(int number, int pages, const Look& look) {
+  const char* colour = look.page_colours ? kPageColours[static_cast<std::size_t>(number - 1) % std::size(kPageColours)]
+                       : look.green_last && number == pages ? kLastBlockColour
+                                                            : kBlockColour;
+  const std::string caption = "Page " + std::to_string(number) + (number == look.word_page ? " " + look.word : "");
+  return std::string(colour) + " rg 72 300 468 380 re f\n" +
          "0 g BT /F1 28 Tf 72 720 Td (Vellix sample document) Tj ET\n" +
-         "BT /F1 14 Tf 72 260 Td (Page " + std::to_string(number) + ") Tj ET\n" +
-         (image ? "q 180 0 0 180 72 40 cm /Im1 Do Q\n" : "");
+         "BT /F1 14 Tf 72 260 Td (" + caption + ") Tj ET\n" +
+         (look.images ? "q 180 0 0 180 72 40 cm /Im1 Do Q\n" : "");
 }
 
 // Noise of its own on every page, the same on every run.
@@ -151,7 +171,8 @@ std::string references(const std::vector<int>& objects) {
   return text;
 }
 
-void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat, bool green_last) {
+void write_pdf(std::ostream& out, int pages, bool links, bool flat, const Look& look) {
+  const bool images = look.images;
   // Objects 1 to 3 are shared, then come the tree's nodes, then each page,
   // its content and its image.
   const PageTree tree(pages, flat);
@@ -190,7 +211,7 @@ void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat,
                " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >>" + image +
                " >> /Contents " + std::to_string(object_of(0, i) + 1) + " 0 R" +
                (links && i == 0 ? link_annotations() : "") + " >>");
-    pdf.stream("", page_content(i + 1, images, green_last && i == pages - 1));
+    pdf.stream("", page_content(i + 1, pages, look));
     if (images) {
       pdf.stream("/Type /XObject /Subtype /Image /Width " + std::to_string(kImageSide) + " /Height " +
                      std::to_string(kImageSide) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
@@ -204,34 +225,48 @@ void write_pdf(std::ostream& out, int pages, bool links, bool images, bool flat,
 
 int main(int argc, char** argv) {
   auto usage = [] {
-    std::cerr << "usage: make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat] [--green-last]\n";
+    std::cerr << "usage: make_sample_pdf <output.pdf> [pages] [--links] [--images] [--flat] [--green-last]"
+                 " [--page-colours] [--word-on <page> <word>]\n";
     return 2;
   };
   if (argc < 2) return usage();
   int pages = 1;
   bool links = false;
-  bool images = false;
   bool flat = false;
-  bool green_last = false;
+  Look look;
+  auto is_number = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 7;
+  };
+  // A word of letters only, which a PDF string takes as it is.
+  auto is_word = [](const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+  };
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--links") {
       links = true;
     } else if (argument == "--images") {
-      images = true;
+      look.images = true;
     } else if (argument == "--flat") {
       flat = true;
     } else if (argument == "--green-last") {
-      green_last = true;
-    } else if (!argument.empty() && argument.find_first_not_of("0123456789") == std::string::npos &&
-               argument.size() < 7) {
+      look.green_last = true;
+    } else if (argument == "--page-colours") {
+      look.page_colours = true;
+    } else if (argument == "--word-on" && i + 2 < argc && is_number(argv[i + 1]) && is_word(argv[i + 2])) {
+      look.word_page = std::stoi(argv[i + 1]);
+      look.word = argv[i + 2];
+      i += 2;
+    } else if (is_number(argument)) {
       pages = std::max(1, std::stoi(argument));
     } else {
       return usage();
     }
   }
   std::ofstream out(argv[1], std::ios::binary);
-  write_pdf(out, pages, links, images, flat, green_last);
+  write_pdf(out, pages, links, flat, look);
   out.close();
   return out ? 0 : 1;
 }

@@ -86,6 +86,11 @@ Builder& Builder::embedded_viewer(EmbeddedViewer viewer) {
   return *this;
 }
 
+Builder& Builder::shortcuts(std::vector<Shortcut> shortcuts) {
+  shortcuts_ = std::move(shortcuts);
+  return *this;
+}
+
 Builder& Builder::setup(SetupHandler on_setup) {
   on_setup_ = std::move(on_setup);
   return *this;
@@ -111,7 +116,7 @@ Result<App> Builder::start(const AppContext& context) {
   StartToolkit entry = toolkit_entry(error);
   if (entry == nullptr) return error;
   ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.resources,
-                     std::move(dispatch_), dialogs_, std::move(save_dialog_), std::move(viewer_), listening,
+                     std::move(dispatch_), dialogs_, std::move(save_dialog_), std::move(viewer_), std::move(shortcuts_), listening,
                      std::move(on_second_launch_), std::move(on_refused_),
                      tuning_ ? tuning_ : std::make_shared<const Tuning>()};
   std::unique_ptr<Toolkit> toolkit(entry(&start, &error));

@@ -51,6 +51,12 @@ class PageWindow {
   const std::optional<FileGrant>& granted_file() const { return granted_; }
   void grant(std::optional<FileGrant> file);
 
+ protected:
+  // The window was granted another file, or none.
+  virtual void grant_changed() {}
+
+ public:
+
   EventSubscriptions& subscriptions() { return subscriptions_; }
   const EventSubscriptions& subscriptions() const { return subscriptions_; }
 

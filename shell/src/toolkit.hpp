@@ -19,6 +19,7 @@ struct ToolkitStart {
   bool dialogs = false;
   SaveFileRequest save_dialog;
   EmbeddedViewer viewer;
+  std::vector<Shortcut> shortcuts;
   // Set when this launch is the running instance: later launches arrive here.
   std::optional<int> listening_socket;
   SecondLaunchHandler on_second_launch;

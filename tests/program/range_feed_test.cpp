@@ -24,9 +24,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using support::WindowInfo;
-
-
 using support::read_bytes;
+
+// The error line's text, where the page says why it shows no document.
+constexpr support::Pixel kErrorText{0xc6, 0x28, 0x28};
 
 std::string sample(const support::TempDir& dir, const std::string& name, std::vector<std::string> options) {
   const std::string path = dir.path() + "/" + name;
@@ -66,13 +67,13 @@ class Shown {
                  {{"VELLIX_TEST_SWITCHES", switches.empty() ? "trace" : switches + ",trace"}},
                  {}}) {}
 
-  // Waits until the window shows at least 20000 pixels of `colour`.
-  bool shows(support::Pixel colour, std::chrono::milliseconds timeout = 60s) {
+  // Waits until the window shows more than `least` pixels of `colour`.
+  bool shows(support::Pixel colour, std::chrono::milliseconds timeout = 60s, std::size_t least = 20000) {
     return support::wait_until([&] {
       const std::vector<WindowInfo> found = display_.windows_titled(title_);
       if (found.empty()) return false;
       window_ = found[0];
-      return display_.capture(window_).count(colour) > 20000;
+      return display_.capture(window_).count(colour) > least;
     }, timeout);
   }
 
@@ -179,7 +180,7 @@ TEST(BigDocument, SavesTheWholeFileAndPrints) {
 }
 
 // Damaged documents and a locked one, read both ways: the viewer makes of
-// them what it makes of the whole file.
+// them what it makes of the whole file, and says so when that is nothing.
 struct Odd {
   const char* name;
   bool page_one_shows;
@@ -211,10 +212,12 @@ TEST_P(OddDocument, ShowsWhatTheViewerMakesOfIt) {
   if (odd.page_one_shows) {
     EXPECT_TRUE(shown.shows(support::kSampleColour)) << shown.told();
   } else {
-    // No page to show: the viewer has read all of it to look for one.
+    // No page to show: the viewer has read all of it to look for one, and
+    // the window says in its own words that it could not be opened.
     ASSERT_TRUE(shown.window_found());
     const auto size = std::filesystem::file_size(pdf);
     EXPECT_TRUE(support::wait_until([&] { return served(shown.told()).bytes >= size; }, 60s)) << shown.told();
+    EXPECT_TRUE(shown.shows(kErrorText, 60s, 50)) << shown.told();
   }
   EXPECT_EQ(served(shown.told()).stub, by_range);
 }
@@ -244,6 +247,11 @@ TEST_P(LockedDocument, AsksForItsPassword) {
   // is while no page can be drawn.
   EXPECT_TRUE(shown.shows({255, 255, 255})) << shown.told();
   EXPECT_EQ(served(shown.told()).stub, by_range);
+  // The password typed at once, with no click into the prompt, opens it.
+  run({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(shown.window().id), "type", "--delay", "50",
+       "parola"});
+  run({"/usr/bin/xdotool", "key", "Return"});
+  EXPECT_TRUE(shown.shows(support::kSampleColour)) << shown.told();
 }
 
 INSTANTIATE_TEST_SUITE_P(Reading, LockedDocument, ::testing::Bool(),

@@ -80,7 +80,7 @@ shell::Tuning switched_tuning() {
 
 shell::EmbeddedViewer switched_viewer() {
   shell::EmbeddedViewer viewer = host::engine_viewer();
-  if (switched("viewer-unguarded")) viewer.scripts = {std::string(host::viewer_range_script())};
+  if (switched("viewer-unguarded")) std::erase(viewer.scripts, std::string(host::viewer_guard_script()));
   if (switched("viewer-version-unknown")) viewer.answer_load = nullptr;
   if (switched("range-feed-broken")) {
     viewer.answer_load = [](const shell::DocumentLoad& load, const shell::Handle& shell) {

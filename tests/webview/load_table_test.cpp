@@ -54,7 +54,7 @@ std::string try_loads_function(const std::string& server, const std::string& gra
 
 TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
   shell::EmbeddedViewer unguarded = host::engine_viewer();
-  unguarded.scripts = {std::string(host::viewer_range_script())};
+  std::erase(unguarded.scripts, std::string(host::viewer_guard_script()));
   support::WebSession session{{kPages, {}, {}, {}, std::move(unguarded)}};
   support::TempDir dir;
   support::LoopbackListener listener;

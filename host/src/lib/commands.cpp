@@ -39,6 +39,10 @@ bool dispatch_command(shell::CommandCall& call) {
     pick_pdf(call);
     return true;
   }
+  if (call.name() == "describe_unreadable") {
+    call.resolve(unreadable_pdf_text());
+    return true;
+  }
   if (call.name() == "open_site") {
     open_site(call);
     return true;

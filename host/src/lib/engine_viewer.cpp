@@ -44,6 +44,10 @@ std::string_view viewer_range_script() {
   return viewer_range_source();
 }
 
+std::string_view viewer_keys_script() {
+  return viewer_keys_source();
+}
+
 std::string range_feed_stub(std::uint64_t size, std::string_view url, bool broken) {
   return "%PDF-1.7\n% range-feed " + std::to_string(size) + " " + std::string(url) + (broken ? " broken" : "") +
          "\n%%EOF\n";
@@ -78,7 +82,8 @@ shell::EmbeddedViewer engine_viewer() {
   viewer.frames = kViewerFrames;
   // The feed sits in every viewer, inert unless its document's load was
   // answered with a stub.
-  viewer.scripts = {std::string(viewer_guard_script()), std::string(viewer_range_script())};
+  viewer.scripts = {std::string(viewer_guard_script()), std::string(viewer_range_script()),
+                    std::string(viewer_keys_script())};
   viewer.document_name = kViewerDocumentName;
   // Read beside the start, which it would hold up.
   viewer.prepare = [](const shell::Handle& shell) { known_version_reads_by_range(shell); };

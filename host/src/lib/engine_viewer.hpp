@@ -24,6 +24,8 @@ inline constexpr std::string_view kViewerOrigin = "webkit-pdfjs-viewer://pdfjs";
 // feed, which opens a document from the stub below.
 std::string_view viewer_guard_script();
 std::string_view viewer_range_script();
+// The viewer's keyboard and its word to the page: see host/viewer/viewer_keys.js.
+std::string_view viewer_keys_script();
 
 // What the embedded document's own load is answered with when the viewer
 // reads it by range: the first line of a PDF, then one that names the file's

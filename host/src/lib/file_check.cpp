@@ -40,6 +40,10 @@ shell::Error not_pdf() {
 
 }  // namespace
 
+std::string unreadable_pdf_text() {
+  return "Bu PDF açılamadı: dosya bozuk ya da eksik.";
+}
+
 CommandResult check_file(const std::string& text) {
   // A NUL would cut the path short and name another file.
   const std::optional<std::string> named = shell::path_of_text(text);

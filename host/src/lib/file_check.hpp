@@ -11,4 +11,8 @@ namespace host {
 // why not, which shows the path as the user knows it.
 CommandResult check_file(const std::string& path);
 
+// What the page shows when the viewer could not open a file that passed the
+// check: one that is cut short or damaged inside.
+std::string unreadable_pdf_text();
+
 }  // namespace host

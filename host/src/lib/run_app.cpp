@@ -3,6 +3,7 @@
 
 #include "app.hpp"
 #include "commands.hpp"
+#include "document_keys.hpp"
 #include "document_window.hpp"
 #include "engine_viewer.hpp"
 #include "pdf_dialogs.hpp"
@@ -16,6 +17,7 @@ shell::Builder program_builder() {
       .save_dialog(pdf_save_request())
       .commands(dispatch_command)
       .embedded_viewer(engine_viewer())
+      .shortcuts(document_keys())
       .setup(on_setup);
   return builder;
 }

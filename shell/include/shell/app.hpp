@@ -9,6 +9,7 @@
 #include "shell/command.hpp"
 #include "shell/dialog.hpp"
 #include "shell/embedded_viewer.hpp"
+#include "shell/shortcut.hpp"
 #include "shell/handle.hpp"
 #include "shell/result.hpp"
 
@@ -52,6 +53,8 @@ class Builder {
   Builder& commands(CommandHandler dispatch);
   // The engine's viewer of the documents pages embed, as the program knows it.
   Builder& embedded_viewer(EmbeddedViewer viewer);
+  // The keys every window takes ahead of its page (see Shortcut).
+  Builder& shortcuts(std::vector<Shortcut> shortcuts);
   Builder& setup(SetupHandler on_setup);
 
   // A later launch of a running application hands itself over here and ends the
@@ -66,6 +69,7 @@ class Builder {
   SaveFileRequest save_dialog_;
   CommandHandler dispatch_;
   EmbeddedViewer viewer_;
+  std::vector<Shortcut> shortcuts_;
   SetupHandler on_setup_;
   std::shared_ptr<const Tuning> tuning_;
 };

@@ -27,9 +27,12 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, GResource* resources, She
       handlers_(std::move(handlers)),
       tuning_(std::move(tuning)),
       engine_(make_web_engine(config_.identifier, config_.language, software_only, tuning_->close_network)),
-      scripts_{config_.script_api ? shell_script("/api.js") : std::string_view(),
-               config_.script_api ? shell_script("/bridge.js") : std::string_view(),
-               config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()} {
+      window_setup_{engine_,
+                    {config_.script_api ? shell_script("/api.js") : std::string_view(),
+                     config_.script_api ? shell_script("/bridge.js") : std::string_view(),
+                     config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()},
+                    handlers_.viewer,
+                    handlers_.shortcuts} {
   page_server_ = {resources, &config_};
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return windows_.of_view(view); };
@@ -51,7 +54,7 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
   if (options.inner_size.width <= 0 || options.inner_size.height <= 0) return Error{"the inner size is empty"};
   WebKitWebView* related = processes_.place(windows_);
   WebWindow& window =
-      windows_.add(std::make_unique<WebWindow>(engine_, related, options, scripts_, handlers_.viewer, *this));
+      windows_.add(std::make_unique<WebWindow>(window_setup_, related, options, *this));
   processes_.placed(options.label);
   window.present(activation_token);
   trace("window opened " + options.label);
@@ -168,6 +171,15 @@ void GtkShell::close_soon(std::string label) {
       if (WebWindow* window = self->windows_.find(label)) window->close();
     });
   });
+}
+
+void GtkShell::on_shortcut(WebWindow& window, const std::string& name) {
+  emit(kShortcutEvent, {{"name", name}}, window.label());
+}
+
+void GtkShell::on_file_changed(WebWindow& window, bool gone) {
+  trace("file changed for " + window.label() + (gone ? ", gone" : ""));
+  emit(kFileChangedEvent, {{"gone", gone}}, window.label());
 }
 
 void GtkShell::end_loop_if_no_window() {

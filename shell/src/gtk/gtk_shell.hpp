@@ -28,6 +28,7 @@ struct ShellHandlers {
   bool dialogs = false;  // whether the native dialog facility was registered
   SaveFileRequest save_dialog;
   EmbeddedViewer viewer;
+  std::vector<Shortcut> shortcuts;
 };
 
 // The running shell on GTK and WebKit: it owns every window, serves the
@@ -64,6 +65,8 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   void on_page_died(WebWindow& window) override;
   void on_drag(WebWindow& window, std::string_view event, const nlohmann::json& payload) override;
   void close_soon(std::string label) override;
+  void on_shortcut(WebWindow& window, const std::string& name) override;
+  void on_file_changed(WebWindow& window, bool gone) override;
   void end_loop_if_no_window();
 
   Config config_;
@@ -72,7 +75,7 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   ShellHandlers handlers_;
   std::shared_ptr<const Tuning> tuning_;
   WebEngine engine_;
-  PageScripts scripts_;
+  WindowSetup window_setup_;
   WindowRegistry windows_;
   ProcessPool processes_{engine_, tuning_->windows_per_process};
   CrashScheduler crashes_{windows_, config_.page_crashed_text};

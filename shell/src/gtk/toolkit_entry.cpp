@@ -48,7 +48,7 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
 
   std::function<void(const Handle&)> prepare_viewer = start.viewer.prepare;
   ShellHandlers handlers{std::move(start.commands), start.dialogs, std::move(start.save_dialog),
-                         std::move(start.viewer)};
+                         std::move(start.viewer), std::move(start.shortcuts)};
   auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), resources.value(),
                                           std::move(handlers), start.tuning, software_only);
   if (prepare_viewer) run_detached([prepare_viewer, handle = Handle(shell)] { prepare_viewer(handle); });

@@ -7,6 +7,7 @@
 #include "navigation_policy.hpp"
 #include "page_scripts.hpp"
 #include "script_dialogs.hpp"
+#include "shortcuts.hpp"
 #include "shell/path_text.hpp"
 #include "shell/trace.hpp"
 
@@ -18,14 +19,15 @@ constexpr const char* kBridgeHandler = "shell";
 
 }  // namespace
 
-WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options,
-                     const PageScripts& scripts, const EmbeddedViewer& viewer, WindowOwner& owner)
+WebWindow::WebWindow(const WindowSetup& setup, WebKitWebView* related, const WindowOptions& options,
+                     WindowOwner& owner)
     : PageWindow(options.label),
       start_uri_(std::string(kAppOrigin) + "/" + options.start_page),
-      scripts_(scripts),
-      viewer_(viewer),
+      scripts_(setup.scripts),
+      viewer_(setup.viewer),
       initialization_script_(options.initialization_script),
       owner_(owner) {
+  const WebEngine& engine = setup.engine;
   content_ = webkit_user_content_manager_new();
   place_scripts(std::nullopt);
   if (engine.network_filter != nullptr) webkit_user_content_manager_add_filter(content_, engine.network_filter);
@@ -54,6 +56,7 @@ WebWindow::WebWindow(const WebEngine& engine, WebKitWebView* related, const Wind
     owner_.on_drag(*this, event, payload);
   });
   watch_presses();
+  add_shortcuts(window_, setup.shortcuts, [this](const std::string& name) { owner_.on_shortcut(*this, name); });
   load_start_page();
 }
 
@@ -113,6 +116,13 @@ void WebWindow::watch_presses() {
                    }),
                    this);
   gtk_widget_add_controller(GTK_WIDGET(window_), presses);
+}
+
+void WebWindow::grant_changed() {
+  watch_.reset();
+  const std::optional<FileGrant>& file = granted_file();
+  if (!file || file->canonical.empty()) return;
+  watch_ = std::make_unique<FileWatch>(file->canonical, [this](bool gone) { owner_.on_file_changed(*this, gone); });
 }
 
 void WebWindow::load_start_page() {

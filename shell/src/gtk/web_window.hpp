@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,8 @@
 #include <webkit/webkit.h>
 
 #include "../page_window.hpp"
+#include "file_watch.hpp"
+#include "shell/shortcut.hpp"
 #include "shell/embedded_viewer.hpp"
 #include "shell/window.hpp"
 #include "web_context.hpp"
@@ -23,14 +27,21 @@ struct PageScripts {
   std::string_view freeze;   // placed in the page's world after the API
 };
 
+// What every window is made with.
+struct WindowSetup {
+  const WebEngine& engine;
+  PageScripts scripts;
+  const EmbeddedViewer& viewer;
+  std::span<const Shortcut> shortcuts;
+};
+
 // A top-level window hosting one web view, whose pages of the application's
 // origin get the script API and the window's initialization script, and the
-// frames of `viewer` its scripts. Given a `related` view, it shares that
-// view's web process.
+// frames of the setup's viewer its scripts. Given a `related` view, it shares
+// that view's web process. It watches the file it was granted.
 class WebWindow final : public PageWindow {
  public:
-  WebWindow(const WebEngine& engine, WebKitWebView* related, const WindowOptions& options, const PageScripts& scripts,
-            const EmbeddedViewer& viewer, WindowOwner& owner);
+  WebWindow(const WindowSetup& setup, WebKitWebView* related, const WindowOptions& options, WindowOwner& owner);
   ~WebWindow() override;
 
   WebKitWebView* view() const { return view_; }
@@ -61,6 +72,7 @@ class WebWindow final : public PageWindow {
   void deliver(const std::string& event) override;
 
  private:
+  void grant_changed() override;
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                     gpointer self);
   static void on_window_destroyed(GtkWidget*, gpointer self);
@@ -79,6 +91,7 @@ class WebWindow final : public PageWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
+  std::unique_ptr<FileWatch> watch_;
 };
 
 }  // namespace shell

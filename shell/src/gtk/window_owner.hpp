@@ -29,6 +29,10 @@ class WindowOwner {
   // Closes the window of `label`, if it is still open, once the current event
   // has been dealt with.
   virtual void close_soon(std::string label) = 0;
+  // The user pressed a shortcut that the window's page is told of.
+  virtual void on_shortcut(WebWindow& window, const std::string& name) = 0;
+  // The file the window was granted has changed, and is now `gone` or not.
+  virtual void on_file_changed(WebWindow& window, bool gone) = 0;
 
  protected:
   ~WindowOwner() = default;
