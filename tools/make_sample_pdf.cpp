@@ -23,7 +23,7 @@
 // document of one page from one made without it. With --page-colours, each
 // page's block has a colour of its own instead (kPageColours, in turn), so
 // that a screenshot tells which page is in view; with --word-on, one page's
-// caption also carries a word that no other page has, for a search to find.
+// title also carries a word that no other page has, for a search to find.
 
 #include <algorithm>
 #include <cstdint>
@@ -58,10 +58,11 @@ std::string page_content(int number, int pages, const Look& look) {
   const char* colour = look.page_colours ? kPageColours[static_cast<std::size_t>(number - 1) % std::size(kPageColours)]
                        : look.green_last && number == pages ? kLastBlockColour
                                                             : kBlockColour;
-  const std::string caption = "Page " + std::to_string(number) + (number == look.word_page ? " " + look.word : "");
+  // Above the block, so that a search that finds the word shows the block too.
+  const std::string title = "Vellix sample document" + (number == look.word_page ? " " + look.word : "");
   return std::string(colour) + " rg 72 300 468 380 re f\n" +
-         "0 g BT /F1 28 Tf 72 720 Td (Vellix sample document) Tj ET\n" +
-         "BT /F1 14 Tf 72 260 Td (" + caption + ") Tj ET\n" +
+         "0 g BT /F1 28 Tf 72 720 Td (" + title + ") Tj ET\n" +
+         "BT /F1 14 Tf 72 260 Td (Page " + std::to_string(number) + ") Tj ET\n" +
          (look.images ? "q 180 0 0 180 72 40 cm /Im1 Do Q\n" : "");
 }
 

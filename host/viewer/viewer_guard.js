@@ -6,8 +6,10 @@
   'use strict';
 
   // The viewer's options that stay so, whatever the viewer, its stored
-  // preferences or a document would set.
-  const held = Object.freeze({ isEvalSupported: false, enableScripting: false });
+  // preferences or a document would set. A document also opens at its start
+  // (viewOnLoad: the initial view), not where a document of the same
+  // fingerprint was left: the program keeps no history.
+  const held = Object.freeze({ isEvalSupported: false, enableScripting: false, viewOnLoad: 1 });
 
   function fix(object, name, value) {
     Object.defineProperty(object, name, { value, writable: false, configurable: false });

@@ -132,12 +132,27 @@
     const style = document.createElement('style');
     style.textContent = '#openFile, #secondaryOpenFile { display: none !important; }';
     document.head.append(style);
-    const viewer = app();
+  });
+
+  // The viewer publishes itself here as its modules run, which may be after
+  // the document has loaded; its events are heard from then on.
+  function listen(viewer) {
     viewer?.initializedPromise?.then(() => {
       const bus = viewer.eventBus;
       bus.on('pagesinit', () => tell({ vellix: 'opened', pages: viewer.pagesCount }));
       bus.on('pagechanging', ({ pageNumber }) => tell({ vellix: 'page', number: pageNumber }));
       bus.on('documenterror', () => tell({ vellix: 'unreadable' }));
     });
+  }
+  let published;
+  Object.defineProperty(window, 'PDFViewerApplication', {
+    configurable: true,
+    enumerable: true,
+    get: () => published,
+    set: (value) => {
+      if (published !== undefined) return;
+      published = value;
+      listen(value);
+    },
   });
 })();

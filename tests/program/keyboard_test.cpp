@@ -37,9 +37,10 @@ std::string id(const WindowInfo& window) { return std::to_string(window.id); }
 
 class Keyboard : public ::testing::Test {
  protected:
+  // The program with the shell's trace, which a failure's message shows.
   Process launch(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), support::vellix_binary());
-    return Process({arguments, {}, {}});
+    arguments.insert(arguments.begin(), support::switched_vellix_binary());
+    return Process({arguments, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
   }
 
   std::string colours(const std::string& name, std::vector<std::string> options = {}) {
@@ -137,8 +138,8 @@ TEST_F(Keyboard, TheProgramsKeysWorkInTheViewerAfterAClick) {
 
   // Ctrl+O: the program's own dialog, whose choice the title names.
   const std::string next = colours("seçilen.pdf");
-  xdotool({"mousemove", "--sync", std::to_string(window->x + window->width / 2),
-           std::to_string(window->y + window->height / 2), "click", "1"});
+  // Into the document again, where the pointer still is.
+  xdotool({"click", "1"});
   const auto before = display.all_windows();
   press(*window, "ctrl+o");
   auto dialog = support::await_untitled_window_of(display, vellix.pid(), before);

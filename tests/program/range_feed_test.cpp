@@ -28,6 +28,8 @@ using support::read_bytes;
 
 // The error line's text, where the page says why it shows no document.
 constexpr support::Pixel kErrorText{0xc6, 0x28, 0x28};
+// The viewer's grey, dimmed around a prompt of its own.
+constexpr support::Pixel kDimmedViewer{169, 169, 172};
 
 std::string sample(const support::TempDir& dir, const std::string& name, std::vector<std::string> options) {
   const std::string path = dir.path() + "/" + name;
@@ -74,6 +76,21 @@ class Shown {
       if (found.empty()) return false;
       window_ = found[0];
       return display_.capture(window_).count(colour) > least;
+    }, timeout);
+  }
+
+  // Waits until the window shows more than so many pixels of each colour.
+  bool shows_all(const std::vector<std::pair<support::Pixel, std::size_t>>& colours,
+                 std::chrono::milliseconds timeout = 60s) {
+    return support::wait_until([&] {
+      const std::vector<WindowInfo> found = display_.windows_titled(title_);
+      if (found.empty()) return false;
+      window_ = found[0];
+      const support::Image image = display_.capture(window_);
+      for (const auto& [colour, least] : colours) {
+        if (image.count(colour, 2) <= least) return false;
+      }
+      return true;
     }, timeout);
   }
 
@@ -243,9 +260,9 @@ TEST_P(LockedDocument, AsksForItsPassword) {
   Shown shown(display, locked, by_range ? "" : "viewer-version-unknown");
   ASSERT_TRUE(shown.window_found());
   // The viewer's prompt for the password, once it has read enough to know
-  // the lock: a white box in the middle of the viewer, the only white there
-  // is while no page can be drawn.
-  EXPECT_TRUE(shown.shows({255, 255, 255})) << shown.told();
+  // the lock: a white box in the middle of the viewer, which it dims around
+  // it.
+  EXPECT_TRUE(shown.shows_all({{{255, 255, 255}, 20000}, {kDimmedViewer, 400000}})) << shown.told();
   EXPECT_EQ(served(shown.told()).stub, by_range);
   // The password typed at once, with no click into the prompt, opens it.
   run({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(shown.window().id), "type", "--delay", "50",

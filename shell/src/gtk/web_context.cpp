@@ -8,10 +8,11 @@ namespace shell {
 
 WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
                           bool closed) {
-  g_autofree gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
   g_autofree gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
   WebEngine engine;
-  engine.session = webkit_network_session_new(data_dir, cache_dir);
+  // Nothing a page or a document's viewer stores outlives the instance: the
+  // program keeps no history, and no document leaves anything behind.
+  engine.session = webkit_network_session_new_ephemeral();
   if (closed) engine.network_filter = close_network(engine.session, cache_dir);
 
   engine.context = webkit_web_context_new();
