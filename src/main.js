@@ -9,8 +9,8 @@ const viewerBox = document.getElementById('viewer-box');
 const aboutOverlay = document.getElementById('about-overlay');
 const openButton = document.getElementById('open-btn');
 const aboutButton = document.getElementById('about-btn');
-const focusStart = document.getElementById('focus-start');
-const focusEnd = document.getElementById('focus-end');
+const focusStart = document.querySelector('.focus-wrap.start');
+const focusEnd = document.querySelector('.focus-wrap.end');
 const cardControls = [document.getElementById('site-link'), document.getElementById('about-close')];
 
 // The document on show, the page of it the user is on, and the page to go

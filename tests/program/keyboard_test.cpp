@@ -63,7 +63,10 @@ class Keyboard : public ::testing::Test {
   // PageDown moves the document by most of a window: of page 1's block,
   // which fills the window's middle, less than half is left in view.
   void expect_page_down_moves(const WindowInfo& window) {
-    const std::size_t before = count(window, kPage1);
+    // The viewer draws its pages again as it settles on their size: page 1's
+    // block is counted once it shows.
+    std::size_t before = 0;
+    ASSERT_TRUE(support::wait_until([&] { return (before = count(window, kPage1)) > 20000; }));
     press(window, "Next");
     EXPECT_TRUE(support::wait_until([&] { return count(window, kPage1) < before / 2; }, 30s))
         << window.title << ": " << before << " pixels of page 1 before, " << count(window, kPage1) << " after";
