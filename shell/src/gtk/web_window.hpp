@@ -34,6 +34,9 @@ class WebWindow final : public PageWindow {
   ~WebWindow() override;
 
   WebKitWebView* view() const { return view_; }
+  // Cancelled as the window goes, so that work for it done off the UI thread
+  // comes back to nothing.
+  GCancellable* work() const { return work_; }
 
   // With the activation token of the launch it answers, if it has one.
   void present(const std::string& activation_token);
@@ -79,6 +82,7 @@ class WebWindow final : public PageWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
+  GCancellable* work_ = g_cancellable_new();
 };
 
 }  // namespace shell
