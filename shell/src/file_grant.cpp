@@ -32,8 +32,6 @@ void settle(Asking& asking) {
     // it is not found, as it would be had it gone a moment later.
     if (refusal == FileScope::Refusal::kNone || refusal == FileScope::Refusal::kMissing) {
       window.grant(FileGrant{asking.path, std::move(asking.decided.path)});
-    } else {
-      window.grant(std::nullopt);
     }
   }
   window.note_document_activity();
@@ -46,11 +44,10 @@ void grant_file_url(const FileScope& scope, PageWindow& window, CommandCall& cal
   auto text = call.string_argument("path");
   if (!text) return call.reject(text.error().message);
   const std::uint64_t turn = window.ask_for_grant();
+  // The page has moved on from the file it was granted.
+  window.grant(std::nullopt);
   std::optional<std::string> path = path_of_text(text.value());
-  if (!path) {
-    window.grant(std::nullopt);
-    return call.resolve(file_url_of(text.value()));
-  }
+  if (!path) return call.resolve(file_url_of(text.value()));
   auto asking = std::make_shared<Asking>(
       Asking{std::move(call), std::move(*path), turn, &window, window.presence(), {}});
   run_detached([asking, scope] {

@@ -181,6 +181,24 @@ TEST_F(FileGrant, TheLatestAskingHoldsWhicheverIsDecidedLast) {
   }
 }
 
+// The page has moved on from its file as it asks for another, before the
+// other is decided.
+TEST_F(FileGrant, AskingForAnotherFileTakesTheGrantAwayAtOnce) {
+  const std::string first = dir.write("bir.pdf", "%PDF-1");
+  const std::string second = dir.write("iki.pdf", "%PDF-2");
+  QuietWindow window;
+  ask(window, first);
+  ASSERT_TRUE(tasks->await(1));
+  tasks->run(0);
+  ASSERT_TRUE(window.granted_file());
+  ask(window, second);
+  EXPECT_FALSE(window.granted_file());
+  ASSERT_TRUE(tasks->await(2));
+  tasks->run(1);
+  ASSERT_TRUE(window.granted_file());
+  EXPECT_EQ(window.granted_file()->asked, second);
+}
+
 // A window that closes before its asking is decided is granted nothing; its
 // call is still answered, and so is one whose decision finds the event loop
 // ended.
