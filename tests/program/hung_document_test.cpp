@@ -115,7 +115,8 @@ TEST(HungDocument, OnlyItsWindowWaitsWhileItsFileIsGrantedAndServed) {
   mount.release();
   const std::string label = label_of(instance.standard_error(), "late.pdf");
   ASSERT_FALSE(label.empty()) << instance.standard_error();
-  EXPECT_TRUE(support::await_events(instance, "file request dropped: " + label + " closed")) << instance.standard_error();
+  EXPECT_TRUE(support::await_events(instance, "file request dropped: " + label + " closed"))
+      << instance.standard_error();
   const std::string told = instance.standard_error();
   EXPECT_EQ(support::count_events(told, "file stub served to " + label), 0u);
   for (const std::string& event : support::events_beginning(told, "file bytes served: ")) {

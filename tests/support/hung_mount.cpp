@@ -103,7 +103,8 @@ void HungMount::forget_entry(const std::string& name) {
   entry.namelen = static_cast<std::uint32_t>(name.size());
   fuse_out_header header{static_cast<std::uint32_t>(sizeof(header) + sizeof(entry) + name.size() + 1),
                          FUSE_NOTIFY_INVAL_ENTRY, 0};
-  iovec parts[3] = {{&header, sizeof(header)}, {&entry, sizeof(entry)}, {const_cast<char*>(name.c_str()), name.size() + 1}};
+  iovec parts[3] = {
+      {&header, sizeof(header)}, {&entry, sizeof(entry)}, {const_cast<char*>(name.c_str()), name.size() + 1}};
   (void)!writev(fuse_, parts, 3);
 }
 

@@ -10,13 +10,14 @@
 namespace support {
 
 // A file system of the tests' own, mounted on a fresh folder, that stops
-// answering as a network mount does when its server has gone. Three files,
-// each found as a regular file of 100 bytes: every look-up of "lookup.pdf"
-// waits, and so does every opening of "open.pdf"; "late.pdf", whose bytes
-// begin as a PDF's do, answers as any file does until it has been opened
-// once, and from then on every look-up and opening of it waits. Each waits
-// until the test lets it go; then a look-up finds nothing and an opening
-// fails with EIO. A process killed while it waits is let go at once.
+// answering as a network mount does when its server has gone. Three files:
+// every look-up of "lookup.pdf" waits, and so does every opening of
+// "open.pdf", which is found as a regular file of 100 bytes; "late.pdf", a
+// file of 100 bytes that begin as a PDF's do, answers as any file does until
+// it has been opened once, and from then on every look-up and opening of it
+// waits. Each waits until the test lets it go; then a look-up finds nothing
+// and an opening fails with EIO. A process killed while it waits is let go at
+// once.
 class HungMount {
  public:
   HungMount();

@@ -47,7 +47,9 @@ class HeldTasks final : public shell::Backend {
  public:
   explicit HeldTasks(bool ended = false) : ended_(ended) {}
 
-  shell::Result<void> create_window(const shell::WindowOptions&) override { return shell::Error{"no windows here"}; }
+  shell::Result<void> create_window(const shell::WindowOptions&) override {
+    return shell::Error{"no windows here"};
+  }
   shell::Result<void> post_task(std::function<void()> task) override {
     if (ended_) return shell::Error{"the event loop has ended"};
     std::lock_guard lock(mutex_);

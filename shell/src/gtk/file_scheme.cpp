@@ -125,13 +125,15 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   // frame asks, so the grant alone keeps a frame that a document's script
   // made from reading anything but the file already on show.
   const WebWindow* window = server.windows->of_view(view);
-  auto serving = std::make_shared<Serving>(Serving{held(request), window != nullptr ? window->label() : "", readable, {}, {}});
+  auto serving =
+      std::make_shared<Serving>(Serving{held(request), window != nullptr ? window->label() : "", readable, {}, {}});
   const bool document_load = server.viewer->answer_load && is_document_load(source, asks_for_range);
   // The file may lie on a mount that has stopped answering, and the
   // viewer's answer may wait for what it reads beside the start: neither
   // holds up the UI thread, and so any other window.
   run_off_ui_thread(
-      [serving, asked = std::move(*path), grant = window != nullptr ? window->granted_file() : std::optional<FileGrant>(),
+      [serving, asked = std::move(*path),
+       grant = window != nullptr ? window->granted_file() : std::optional<FileGrant>(),
        unchecked = !server.granted_only, scope = config.file_scope, types = config.file_types, document_load,
        viewer = server.viewer, shell = server.shell(), url] {
         ServedFile& served = serving->served;
