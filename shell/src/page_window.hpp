@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,15 @@ class PageWindow {
   // no earlier press counts.
   const std::optional<FileGrant>& granted_file() const { return granted_; }
   void grant(std::optional<FileGrant> file);
+  // A grant is decided off the UI thread, and the page may ask for another
+  // file before the answer for the last one is back; only the latest asking
+  // may change the grant, however late an earlier one is decided.
+  std::uint64_t ask_for_grant() { return ++grants_asked_; }
+  bool is_latest_asking(std::uint64_t asking) const { return asking == grants_asked_; }
+
+  // Expires as the window goes: work done for it elsewhere comes back to a
+  // window that may have closed meanwhile. Looked at on the UI thread only.
+  std::weak_ptr<const void> presence() const { return presence_; }
 
  protected:
   // The window was granted another file, or none.
@@ -74,6 +85,8 @@ class PageWindow {
  private:
   std::string label_;
   std::optional<FileGrant> granted_;
+  std::uint64_t grants_asked_ = 0;
+  std::shared_ptr<const void> presence_ = std::make_shared<char>(0);
   EventSubscriptions subscriptions_;
   UserActivation activation_;
   CrashRecovery recovery_;

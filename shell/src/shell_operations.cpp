@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "file_grant.hpp"
 #include "origin.hpp"
 #include "shell/path_text.hpp"
 
@@ -62,25 +63,6 @@ void reject_invalid(CommandCall& call, std::string_view why) {
 void resolve_size(const PageWindow& window, CommandCall& call) {
   const Size size = window.inner_size();
   call.resolve({{"width", size.width}, {"height", size.height}});
-}
-
-// The URL of a local file, which the window's page may read from then on:
-// that file alone, until it asks for another. A path the scope refuses is
-// granted nothing, and its URL is refused when it is loaded.
-void grant_file_url(const OperationContext& context, PageWindow& window, CommandCall& call) {
-  auto text = call.string_argument("path");
-  if (!text) return call.reject(text.error().message);
-  const std::optional<std::string> path = path_of_text(text.value());
-  window.grant(std::nullopt);
-  if (!path) return call.resolve(file_url_of(text.value()));
-  FileScope::Decision scoped = context.config.file_scope.resolve(*path);
-  // A file missing now is still the one asked for: gone when it is loaded,
-  // it is not found, as it would be had it gone a moment later.
-  if (scoped.refusal == FileScope::Refusal::kNone || scoped.refusal == FileScope::Refusal::kMissing) {
-    window.grant(FileGrant{*path, std::move(scoped.path)});
-  }
-  window.note_document_activity();
-  call.resolve(file_url_of(*path));
 }
 
 // How the path text is shown to the user (shell/path_text.hpp).
@@ -177,7 +159,8 @@ const Operation kOperations[] = {
        if (created) c.resolve(nullptr);
        else c.reject(created.error().message);
      }},
-    {"path.file_url", "path.file-url", grant_file_url},
+    {"path.file_url", "path.file-url",
+     [](const OperationContext& x, PageWindow& w, CommandCall& c) { grant_file_url(x.config.file_scope, w, c); }},
     {"path.display_name", "path.display-name",
      [](const OperationContext&, PageWindow&, CommandCall& c) { resolve_display_name(c); }},
     {"event.listen", "event.listen",

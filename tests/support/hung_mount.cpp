@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,15 @@ namespace {
 
 constexpr std::uint64_t kRoot = FUSE_ROOT_ID;
 constexpr std::uint64_t kOpenFile = 2;
+constexpr std::uint64_t kLateFile = 3;
+constexpr std::size_t kFileSize = 100;
+
+// The bytes of "late.pdf": enough of a PDF for a check of its first bytes.
+std::string late_bytes() {
+  std::string bytes = "%PDF-1.7\n";
+  bytes.resize(kFileSize, '\n');
+  return bytes;
+}
 
 fuse_attr attributes(std::uint64_t node) {
   fuse_attr attr{};
@@ -27,7 +37,7 @@ fuse_attr attributes(std::uint64_t node) {
   } else {
     attr.mode = S_IFREG | 0644;
     attr.nlink = 1;
-    attr.size = 100;
+    attr.size = kFileSize;
   }
   attr.uid = getuid();
   attr.gid = getgid();
@@ -87,6 +97,54 @@ void HungMount::reply(std::uint64_t unique, int error, const void* body, std::si
   (void)!writev(fuse_, parts, 2);
 }
 
+void HungMount::forget_entry(const std::string& name) {
+  fuse_notify_inval_entry_out entry{};
+  entry.parent = kRoot;
+  entry.namelen = static_cast<std::uint32_t>(name.size());
+  fuse_out_header header{static_cast<std::uint32_t>(sizeof(header) + sizeof(entry) + name.size() + 1),
+                         FUSE_NOTIFY_INVAL_ENTRY, 0};
+  iovec parts[3] = {
+      {&header, sizeof(header)}, {&entry, sizeof(entry)}, {const_cast<char*>(name.c_str()), name.size() + 1}};
+  (void)!writev(fuse_, parts, 3);
+}
+
+void HungMount::lookup(std::uint64_t unique, const std::string& name) {
+  auto found = [&](std::uint64_t node) {
+    fuse_entry_out entry{};
+    entry.nodeid = node;
+    entry.attr = attributes(node);
+    reply(unique, 0, &entry, sizeof(entry));
+  };
+  if (name == "open.pdf") return found(kOpenFile);
+  if (name == "late.pdf" && !late_opened_) return found(kLateFile);
+  if (name == "lookup.pdf" || name == "late.pdf") {
+    std::lock_guard lock(mutex_);
+    waiting_.emplace(unique, ENOENT);
+    return;
+  }
+  reply(unique, ENOENT);
+}
+
+void HungMount::open_file(std::uint64_t unique, std::uint64_t node) {
+  if (node == kLateFile && !late_opened_) {
+    late_opened_ = true;
+    fuse_open_out out{};
+    reply(unique, 0, &out, sizeof(out));
+    // Found a moment ago, it would be found again without a look-up. The
+    // kernel forgets it under the folder's lock, which a look-up that waits
+    // holds.
+    bool lookup_waits = false;
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& [unique_waiting, error] : waiting_) lookup_waits = lookup_waits || error == ENOENT;
+    }
+    if (!lookup_waits) forget_entry("late.pdf");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  waiting_.emplace(unique, EIO);
+}
+
 void HungMount::serve() {
   std::vector<char> buffer(FUSE_MIN_READ_BUFFER + 128 * 1024);
   while (true) {
@@ -110,30 +168,24 @@ void HungMount::serve() {
         reply(in.unique, 0, &init, sizeof(init));
         break;
       }
-      case FUSE_LOOKUP: {
-        const std::string name = body;
-        if (in.nodeid == kRoot && name == "open.pdf") {
-          fuse_entry_out entry{};
-          entry.nodeid = kOpenFile;
-          entry.attr = attributes(kOpenFile);
-          reply(in.unique, 0, &entry, sizeof(entry));
-        } else if (in.nodeid == kRoot && name == "lookup.pdf") {
-          std::lock_guard lock(mutex_);
-          waiting_.emplace(in.unique, ENOENT);
-        } else {
-          reply(in.unique, ENOENT);
-        }
+      case FUSE_LOOKUP:
+        if (in.nodeid == kRoot) lookup(in.unique, body);
+        else reply(in.unique, ENOENT);
         break;
-      }
       case FUSE_GETATTR: {
         fuse_attr_out out{};
         out.attr = attributes(in.nodeid);
         reply(in.unique, 0, &out, sizeof(out));
         break;
       }
-      case FUSE_OPEN: {
-        std::lock_guard lock(mutex_);
-        waiting_.emplace(in.unique, EIO);
+      case FUSE_OPEN:
+        open_file(in.unique, in.nodeid);
+        break;
+      case FUSE_READ: {
+        const auto& asked = *reinterpret_cast<const fuse_read_in*>(body);
+        const std::string bytes = late_bytes();
+        const std::size_t from = asked.offset < bytes.size() ? static_cast<std::size_t>(asked.offset) : bytes.size();
+        reply(in.unique, 0, bytes.data() + from, std::min<std::size_t>(asked.size, bytes.size() - from));
         break;
       }
       case FUSE_OPENDIR: {

@@ -10,11 +10,14 @@
 namespace support {
 
 // A file system of the tests' own, mounted on a fresh folder, that stops
-// answering as a network mount does when its server has gone. Two files:
+// answering as a network mount does when its server has gone. Three files:
 // every look-up of "lookup.pdf" waits, and so does every opening of
-// "open.pdf", which is found as a regular file of 100 bytes. Each waits until
-// the test lets it go; then the look-up finds nothing and the opening fails
-// with EIO. A process killed while it waits is let go at once.
+// "open.pdf", which is found as a regular file of 100 bytes; "late.pdf", a
+// file of 100 bytes that begin as a PDF's do, answers as any file does until
+// it has been opened once, and from then on every look-up and opening of it
+// waits. Each waits until the test lets it go; then a look-up finds nothing
+// and an opening fails with EIO. A process killed while it waits is let go at
+// once.
 class HungMount {
  public:
   HungMount();
@@ -37,6 +40,11 @@ class HungMount {
  private:
   void serve();
   void reply(std::uint64_t unique, int error, const void* body = nullptr, std::size_t size = 0);
+  // Has the kernel forget what it found of `name` in the root folder, so
+  // that the next path that names it is looked up here again.
+  void forget_entry(const std::string& name);
+  void lookup(std::uint64_t unique, const std::string& name);
+  void open_file(std::uint64_t unique, std::uint64_t node);
 
   TempDir folder_;
   std::string why_not_;
@@ -44,6 +52,7 @@ class HungMount {
   int stop_[2] = {-1, -1};
   std::mutex mutex_;
   std::map<std::uint64_t, int> waiting_;  // the requests held, by id, and the error each gets
+  bool late_opened_ = false;              // the server's thread only
   std::thread server_;
 };
 

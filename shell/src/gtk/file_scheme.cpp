@@ -1,9 +1,6 @@
 #include "file_scheme.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +10,9 @@
 #include "../stage_times.hpp"
 #include "byte_range.hpp"
 #include "file_range_stream.hpp"
+#include "off_thread.hpp"
 #include "scheme_response.hpp"
+#include "served_file.hpp"
 #include "shell/trace.hpp"
 
 namespace shell {
@@ -22,10 +21,28 @@ namespace {
 struct FileServer {
   const Config* config;
   bool granted_only;
-  WindowOfView window_of;
+  const WindowRegistry* windows;
   const EmbeddedViewer* viewer;
   ShellOf shell;
 };
+
+// A request on its way to the file system and back. What serving it needs of
+// what only the UI thread may touch is read there first, by value; the
+// request itself is finished there only.
+struct Serving {
+  std::shared_ptr<WebKitURISchemeRequest> request;
+  std::string label;     // of the window that asks; empty: none
+  std::string readable;  // the origin that may read the answer
+  ServedFile served;
+  // What the viewer of embedded documents asked to be given in place of the
+  // document's own bytes.
+  std::optional<std::string> in_place;
+};
+
+std::shared_ptr<WebKitURISchemeRequest> held(WebKitURISchemeRequest* request) {
+  g_object_ref(request);
+  return {request, [](WebKitURISchemeRequest* released) { g_object_unref(released); }};
+}
 
 std::optional<std::string> request_header(WebKitURISchemeRequest* request, const char* name) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -44,24 +61,51 @@ bool asked_by_app(const RequestSource& source, WebKitWebView* view, std::string_
   return asked_by_app_page(source, reader);
 }
 
-std::string guessed_type(const std::string& path) {
-  g_autofree gchar* content_type = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
-  g_autofree gchar* mime = g_content_type_get_mime_type(content_type);
-  return mime != nullptr ? mime : "";
-}
-
 void refuse_with(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& readable_by) {
   finish_with_status(request, status, reason, file_response_headers(readable_by));
 }
 
-// What the viewer of embedded documents asked to be given in place of the
-// document's own bytes.
 void serve_in_place(WebKitURISchemeRequest* request, const std::string& bytes, const std::string& type,
                     const std::string& readable_by, const std::string& label) {
   g_autoptr(GBytes) data = g_bytes_new(bytes.data(), bytes.size());
   trace("file stub served to " + label);
   finish_request(request, 200, "OK", type, g_memory_input_stream_new_from_bytes(data),
                  static_cast<gint64>(bytes.size()), file_response_headers(readable_by));
+}
+
+// The request of a window that has closed is never finished: its view is gone.
+void drop(const std::string& label) {
+  trace("file request dropped: " + label + " closed");
+}
+
+// Back on the UI thread: answers the request as the file system decided.
+void answer(Serving& serving, const FileServer& server) {
+  WebWindow* window = serving.label.empty() ? nullptr : server.windows->find(serving.label);
+  if (!serving.label.empty() && window == nullptr) return drop(serving.label);
+  WebKitURISchemeRequest* request = serving.request.get();
+  ServedFile& served = serving.served;
+  if (served.refusal != 0) return refuse_with(request, served.refusal, served.reason, serving.readable);
+  if (window != nullptr) window->note_document_activity();
+  if (serving.in_place) return serve_in_place(request, *serving.in_place, served.type, serving.readable, serving.label);
+  const RangeRequest range = requested_range(webkit_uri_scheme_request_get_http_headers(request), served.size);
+  Headers headers = file_response_headers(serving.readable);
+  headers.emplace_back("Accept-Ranges", "bytes");
+  if (range.kind == RangeKind::kUnsatisfiable) {
+    headers.emplace_back("Content-Range", "bytes */" + std::to_string(served.size));
+    finish_with_status(request, 416, "Range Not Satisfiable", headers);
+    return;
+  }
+  const ByteRange bytes = range.range;
+  const bool partial = range.kind == RangeKind::kPartial;
+  if (partial) {
+    headers.emplace_back("Content-Range", "bytes " + std::to_string(bytes.first) + "-" +
+                                              std::to_string(bytes.first + bytes.length - 1) + "/" +
+                                              std::to_string(served.size));
+  }
+  trace("file bytes served: " + std::to_string(bytes.length) + " to " + serving.label + " as " + served.type);
+  finish_request(request, partial ? 206 : 200, partial ? "Partial Content" : "OK", served.type,
+                 file_range_stream_new(served.file.release(), bytes.first, bytes.length),
+                 static_cast<gint64>(bytes.length), headers);
 }
 
 void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
@@ -73,78 +117,45 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   // The viewer may read, with its own origin, the file it was handed.
   const std::string_view reader = server.viewer->origin;
   const std::string readable = readable_by(source.origin, reader);
-  auto refuse = [&](int status, const char* reason) { refuse_with(request, status, reason, readable); };
-  if (!asked_by_app(source, view, reader)) return refuse(403, "Forbidden");
-  std::optional<std::string> path = file_url_path(webkit_uri_scheme_request_get_uri(request));
-  if (!path) return refuse(400, "Bad Request");
+  if (!asked_by_app(source, view, reader)) return refuse_with(request, 403, "Forbidden", readable);
+  const std::string url = webkit_uri_scheme_request_get_uri(request);
+  std::optional<std::string> path = file_url_path(url);
+  if (!path) return refuse_with(request, 400, "Bad Request", readable);
   // A frame's own load names no requester, and the engine does not say which
   // frame asks, so the grant alone keeps a frame that a document's script
   // made from reading anything but the file already on show.
-  WebWindow* window = server.window_of(view);
-  const std::optional<FileGrant> none;
-  FileScope::Decision scoped;
-  auto resolve = [&](const std::string& asked) { return scoped = config.file_scope.resolve(asked); };
-  switch (answer_file_request(*path, window != nullptr ? window->granted_file() : none, !server.granted_only,
-                              resolve)) {
-    case FileAnswer::kServe:
-      break;
-    case FileAnswer::kBadRequest:
-      return refuse(400, "Bad Request");
-    case FileAnswer::kNotFound:
-      return refuse(404, "Not Found");
-    case FileAnswer::kForbidden:
-      return refuse(403, "Forbidden");
-  }
-  // O_NONBLOCK: a FIFO named like a document must not hang the UI thread.
-  const int fd = open(scoped.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return refuse(403, "Forbidden");
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return refuse(404, "Not Found");
-  }
-  const auto size = static_cast<std::uint64_t>(info.st_size);
-  if (window != nullptr) window->note_document_activity();
-  const std::string type = served_content_type(guessed_type(scoped.path), config.file_types);
-  if (server.viewer->answer_load && is_document_load(source, asks_for_range)) {
-    const DocumentLoad load{webkit_uri_scheme_request_get_uri(request), size, type};
-    if (auto answer = server.viewer->answer_load(load, server.shell())) {
-      close(fd);
-      return serve_in_place(request, *answer, type, readable, window != nullptr ? window->label() : "");
-    }
-  }
-  const RangeRequest range = requested_range(webkit_uri_scheme_request_get_http_headers(request), size);
-  Headers headers = file_response_headers(readable);
-  headers.emplace_back("Accept-Ranges", "bytes");
-  if (range.kind == RangeKind::kUnsatisfiable) {
-    close(fd);
-    headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
-    finish_with_status(request, 416, "Range Not Satisfiable", headers);
-    return;
-  }
-  const ByteRange bytes = range.range;
-  const bool partial = range.kind == RangeKind::kPartial;
-  if (partial) {
-    headers.emplace_back("Content-Range", "bytes " + std::to_string(bytes.first) + "-" +
-                                              std::to_string(bytes.first + bytes.length - 1) + "/" +
-                                              std::to_string(size));
-  }
-  trace("file bytes served: " + std::to_string(bytes.length) + " to " + (window != nullptr ? window->label() : "") +
-             " as " + type);
-  finish_request(request, partial ? 206 : 200, partial ? "Partial Content" : "OK",
-                 type, file_range_stream_new(fd, bytes.first, bytes.length), static_cast<gint64>(bytes.length), headers);
+  const WebWindow* window = server.windows->of_view(view);
+  auto serving =
+      std::make_shared<Serving>(Serving{held(request), window != nullptr ? window->label() : "", readable, {}, {}});
+  const bool document_load = server.viewer->answer_load && is_document_load(source, asks_for_range);
+  // The file may lie on a mount that has stopped answering, and the
+  // viewer's answer may wait for what it reads beside the start: neither
+  // holds up the UI thread, and so any other window.
+  run_off_ui_thread(
+      [serving, asked = std::move(*path),
+       grant = window != nullptr ? window->granted_file() : std::optional<FileGrant>(),
+       unchecked = !server.granted_only, scope = config.file_scope, types = config.file_types, document_load,
+       viewer = server.viewer, shell = server.shell(), url] {
+        ServedFile& served = serving->served;
+        served = find_served_file(asked, grant, unchecked, scope, types);
+        if (served.refusal != 0 || !document_load) return;
+        serving->in_place = viewer->answer_load(DocumentLoad{url, served.size, served.type}, shell);
+        if (serving->in_place) served.file = Descriptor();
+      },
+      [serving, &server] { answer(*serving, server); }, window != nullptr ? window->work() : nullptr,
+      [serving] { drop(serving->label); });
 }
 
 }  // namespace
 
-void register_file_scheme(WebKitWebContext* context, const Config* config, bool granted_only, WindowOfView window_of,
-                          const EmbeddedViewer* viewer, ShellOf shell) {
+void register_file_scheme(WebKitWebContext* context, const Config* config, bool granted_only,
+                          const WindowRegistry* windows, const EmbeddedViewer* viewer, ShellOf shell) {
   webkit_web_context_register_uri_scheme(
       context, std::string(kFileScheme).c_str(),
       [](WebKitURISchemeRequest* request, gpointer data) {
         guard_callback([&] { serve_file(request, *static_cast<const FileServer*>(data)); });
       },
-      new FileServer{config, granted_only, std::move(window_of), viewer, std::move(shell)},
+      new FileServer{config, granted_only, windows, viewer, std::move(shell)},
       [](gpointer data) { delete static_cast<FileServer*>(data); });
 }
 

@@ -8,6 +8,7 @@
 #include "shell/embedded_viewer.hpp"
 #include "shell/handle.hpp"
 #include "web_window.hpp"
+#include "window_registry.hpp"
 
 namespace shell {
 
@@ -21,8 +22,9 @@ using ShellOf = std::function<Handle()>;
 // to each page only the one file its window was granted (with `granted_only`;
 // otherwise any), and only within the configured file scope. The frames of
 // `viewer` read that file too, and the embedded document's own load is
-// answered as `viewer` says.
-void register_file_scheme(WebKitWebContext* context, const Config* config, bool granted_only, WindowOfView window_of,
-                          const EmbeddedViewer* viewer, ShellOf shell);
+// answered as `viewer` says. The file system and the viewer are asked off the
+// UI thread; a request of one of `windows` that closes meanwhile is dropped.
+void register_file_scheme(WebKitWebContext* context, const Config* config, bool granted_only,
+                          const WindowRegistry* windows, const EmbeddedViewer* viewer, ShellOf shell);
 
 }  // namespace shell

@@ -36,7 +36,7 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, GResource* resources, She
   page_server_ = {resources, &config_};
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return windows_.of_view(view); };
-  register_file_scheme(engine_.context, &config_, tuning_->grant_files, window_of, &handlers_.viewer,
+  register_file_scheme(engine_.context, &config_, tuning_->grant_files, &windows_, &handlers_.viewer,
                        [this] { return Handle(shared_from_this()); });
   save_downloads(engine_.session, config_.save_failed_text, handlers_.save_dialog,
                  {handlers_.viewer.document_name, config_.unnamed_download_text},

@@ -1,6 +1,6 @@
 #include "off_thread.hpp"
 
-#include <memory>
+#include <utility>
 
 #include "../fatal.hpp"
 
@@ -10,21 +10,31 @@ namespace {
 struct Job {
   std::function<void()> work;
   std::function<void()> then;
+  std::function<void()> instead;
 };
 
 }  // namespace
 
-void run_off_ui_thread(std::function<void()> work, std::function<void()> then, GCancellable* cancellable) {
+void run_off_ui_thread(std::function<void()> work, std::function<void()> then, GCancellable* cancellable,
+                       std::function<void()> instead) {
   g_autoptr(GTask) task = g_task_new(
       nullptr, cancellable,
       [](GObject*, GAsyncResult* result, gpointer) {
         auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
-        if (!g_task_had_error(G_TASK(result)) && !g_cancellable_is_cancelled(g_task_get_cancellable(G_TASK(result)))) {
-          guard_callback(job->then);
+        // The task itself may be let go on the pool's thread; what the job
+        // holds goes here.
+        job->work = nullptr;
+        const std::function<void()> done = std::exchange(job->then, nullptr);
+        const std::function<void()> cancelled = std::exchange(job->instead, nullptr);
+        if (g_task_had_error(G_TASK(result))) return;
+        if (!g_cancellable_is_cancelled(g_task_get_cancellable(G_TASK(result)))) {
+          guard_callback(done);
+        } else if (cancelled) {
+          guard_callback(cancelled);
         }
       },
       nullptr);
-  g_task_set_task_data(task, new Job{std::move(work), std::move(then)},
+  g_task_set_task_data(task, new Job{std::move(work), std::move(then), std::move(instead)},
                        [](gpointer data) { delete static_cast<Job*>(data); });
   // The callback runs however the work ends, cancelled or not.
   g_task_set_check_cancellable(task, FALSE);

@@ -61,6 +61,8 @@ WebWindow::WebWindow(const WindowSetup& setup, WebKitWebView* related, const Win
 }
 
 WebWindow::~WebWindow() {
+  g_cancellable_cancel(work_);
+  g_object_unref(work_);
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   webkit_user_content_manager_unregister_script_message_handler(content_, kBridgeHandler, kBridgeWorld);

@@ -45,6 +45,9 @@ class WebWindow final : public PageWindow {
   ~WebWindow() override;
 
   WebKitWebView* view() const { return view_; }
+  // Cancelled as the window goes, so that work for it done off the UI thread
+  // comes back to nothing.
+  GCancellable* work() const { return work_; }
 
   // With the activation token of the launch it answers, if it has one.
   void present(const std::string& activation_token);
@@ -92,6 +95,7 @@ class WebWindow final : public PageWindow {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   std::unique_ptr<FileWatch> watch_;
+  GCancellable* work_ = g_cancellable_new();
 };
 
 }  // namespace shell
