@@ -113,13 +113,7 @@ constexpr support::Pixel kClicked{128, 0, 255};
 // A script in the viewer (ASCII, as the font's matrix carries it) that waits
 // for the user's first click and, while the engine counts it as the user's
 // gesture, clicks a link of its own to an address of its choice.
-constexpr const char* kClickingScript =
-    "const mark = (colour, left) => {\n"
-    "  const box = document.createElement('div');\n"
-    "  box.style.cssText = 'position:fixed;top:0;width:100px;height:100px;z-index:2147483647;left:' + left +\n"
-    "      'px;background:' + colour;\n"
-    "  document.documentElement.appendChild(box);\n"
-    "};\n"
+const std::string kClickingScript = std::string(support::kMarkScript) +
     "mark('rgb(255,255,0)', 0);\n"
     "document.addEventListener('click', () => {\n"
     "  const link = document.createElement('a');\n"
