@@ -92,9 +92,12 @@ void WebWindow::watch_the_view() {
   answer_script_dialogs(view_);
   // A print the user did not ask for in this window shows nothing.
   g_signal_connect(view_, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer data) -> gboolean {
-                     if (static_cast<WebWindow*>(data)->consume_press()) return FALSE;
-                     trace("print refused");
-                     return TRUE;
+                     bool refused = true;
+                     guard_callback([&] {
+                       refused = !static_cast<WebWindow*>(data)->consume_press();
+                       if (refused) trace("print refused");
+                     });
+                     return refused;
                    }),
                    this);
   guard_navigation(view_, viewer_.origin, [this](const std::string& uri) { owner_.on_link_clicked(uri); });
@@ -113,7 +116,9 @@ void WebWindow::watch_presses() {
   gtk_event_controller_set_propagation_phase(presses, GTK_PHASE_CAPTURE);
   g_signal_connect(presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer data) -> gboolean {
                      const GdkEventType type = gdk_event_get_event_type(event);
-                     if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS) static_cast<WebWindow*>(data)->note_press();
+                     if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS) {
+                       guard_callback([&] { static_cast<WebWindow*>(data)->note_press(); });
+                     }
                      return FALSE;
                    }),
                    this);
