@@ -43,17 +43,23 @@ class FileUrl : public support::FileUrl {
     support::FileUrl::SetUp();
   }
 
+  // A second window, "v", and a file of its own off the mount, `other`.
+  bool open_other_window() {
+    shell::WindowOptions options;
+    options.label = "v";
+    options.inner_size = {400, 300};
+    if (!session.handle().create_window(options)) return false;
+    other = dir.write("başka.txt", "öteki");
+    return session.wait_for("v", "window.__SHELL__");
+  }
+
   support::HungMount mount;
+  std::string other;
 };
 
 // The file is found, so it is granted at once; its opening waits.
 TEST_F(FileUrl, AReadThatWaitsForTheMountHoldsUpNoOtherRead) {
-  shell::WindowOptions options;
-  options.label = "v";
-  options.inner_size = {400, 300};
-  ASSERT_TRUE(session.handle().create_window(options));
-  ASSERT_TRUE(session.wait_for("v", "window.__SHELL__"));
-  const std::string other = dir.write("başka.txt", "öteki");
+  ASSERT_TRUE(open_other_window());
 
   session.eval("w", "window.hung = fetch(await __SHELL__.fileUrl(" + json(mount.path("open.pdf")).dump() +
                         ")).then((response) => response.status);\n"
@@ -97,12 +103,7 @@ class Unblocker {
 // network mount's may, and holds up nothing else.
 TEST_F(FileUrl, AFileWhoseClosingWaitsForTheMountHoldsUpNoOtherRead) {
   Unblocker unblocker(mount);
-  shell::WindowOptions options;
-  options.label = "v";
-  options.inner_size = {400, 300};
-  ASSERT_TRUE(session.handle().create_window(options));
-  ASSERT_TRUE(session.wait_for("v", "window.__SHELL__"));
-  const std::string other = dir.write("başka.txt", "öteki");
+  ASSERT_TRUE(open_other_window());
 
   const std::string closing = mount.path("flush.pdf");
   session.eval("w", "await __SHELL__.fileUrl(" + json(closing).dump() + "); return null;");

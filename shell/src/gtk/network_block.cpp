@@ -36,8 +36,8 @@ Result<WebKitUserContentFilter*> close_network(WebKitNetworkSession* session, co
 
   g_autofree gchar* folder = g_build_filename(cache_dir, "filters", nullptr);
   g_autoptr(WebKitUserContentFilterStore) store = webkit_user_content_filter_store_new(folder);
-  const std::string_view source = rules_instead.empty() ? kNetworkRules : rules_instead;
-  g_autoptr(GBytes) rules = g_bytes_new(source.data(), source.size());
+  const std::string_view text = rules_instead.empty() ? kNetworkRules : rules_instead;
+  g_autoptr(GBytes) rules = g_bytes_new(text.data(), text.size());
   Compiling compiling;
   webkit_user_content_filter_store_save(
       store, kFilterName, rules, nullptr,
