@@ -108,6 +108,7 @@ TEST_F(FileUrl, AFileWhoseClosingWaitsForTheMountHoldsUpNoOtherRead) {
   const std::string closing = mount.path("flush.pdf");
   session.eval("w", "await __SHELL__.fileUrl(" + json(closing).dump() + "); return null;");
   const json read = session.eval("w", read_script(url_of(closing)));
+  ASSERT_TRUE(read.is_array()) << read;
   ASSERT_EQ(read[0], 200);
   EXPECT_TRUE(read[1].get<std::string>().starts_with("%PDF-"));
   ASSERT_TRUE(session.spin_until([&] { return mount.waiting() == 1; }));
