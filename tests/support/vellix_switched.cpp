@@ -6,9 +6,11 @@
 //   hold-launch-after-answer   after: "<moment>.held" appears in XDG_RUNTIME_DIR, and the
 //                              launch goes on once the test makes "<moment>.release" there
 //   network-open               no block between the pages and the network
+//   network-filter-broken      a content filter of rules the engine cannot compile
 //   files-ungranted            a window reads any file, not only the one it was granted
 //   one-web-process            every window in the first web process
 //   viewer-unguarded           no guard in the engine viewer's frames
+//   viewer-guard-broken        a guard that cannot be set up (support/guard_breaker.js)
 //   viewer-version-unknown     the viewer taken for one the range feed was not made for
 //   range-feed-broken          a stub whose take-over fails
 #include <fcntl.h>
@@ -27,6 +29,10 @@
 #include "engine_viewer.hpp"
 #include "shell/tasks.hpp"
 #include "tuning.hpp"
+
+namespace support {
+std::string_view guard_breaker_source();
+}  // namespace support
 
 namespace {
 
@@ -73,6 +79,7 @@ shell::Tuning switched_tuning() {
   if (switched("trace")) tuning.watch = write_trace;
   tuning.hold = hold_until_released;
   tuning.close_network = !switched("network-open");
+  if (switched("network-filter-broken")) tuning.network_rules = "these are no rules";
   tuning.grant_files = !switched("files-ungranted");
   if (switched("one-web-process")) tuning.windows_per_process = std::numeric_limits<int>::max();
   return tuning;
@@ -81,6 +88,9 @@ shell::Tuning switched_tuning() {
 shell::EmbeddedViewer switched_viewer() {
   shell::EmbeddedViewer viewer = host::engine_viewer();
   if (switched("viewer-unguarded")) std::erase(viewer.scripts, std::string(host::viewer_guard_script()));
+  if (switched("viewer-guard-broken")) {
+    viewer.scripts.insert(viewer.scripts.begin(), std::string(support::guard_breaker_source()));
+  }
   if (switched("viewer-version-unknown")) viewer.answer_load = nullptr;
   if (switched("range-feed-broken")) {
     viewer.answer_load = [](const shell::DocumentLoad& load, const shell::Handle& shell) {

@@ -1,5 +1,6 @@
 #include "gtk_shell.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -27,13 +28,17 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, GResource* resources, She
       policy_(std::move(policy)),
       handlers_(std::move(handlers)),
       tuning_(std::move(tuning)),
-      engine_(make_web_engine(config_.identifier, config_.language, software_only, tuning_->close_network)),
+      engine_(make_web_engine(config_.identifier, config_.language, software_only, tuning_->close_network,
+                              tuning_->network_rules)),
       window_setup_{engine_,
                     {config_.script_api ? shell_script("/api.js") : std::string_view(),
                      config_.script_api ? shell_script("/bridge.js") : std::string_view(),
                      config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()},
                     handlers_.viewer,
-                    handlers_.shortcuts} {
+                    handlers_.shortcuts,
+                    engine_.uncontained.empty() ? std::string() : config_.uncontained_text + engine_.uncontained} {
+  // Said once here, and in every window.
+  if (!window_setup_.refusal.empty()) std::fprintf(stderr, "%s\n", window_setup_.refusal.c_str());
   page_server_ = {resources, &config_};
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return windows_.of_view(view); };

@@ -1,5 +1,6 @@
 #include "network_block.hpp"
 
+#include <string>
 #include <string_view>
 
 namespace shell {
@@ -21,36 +22,40 @@ constexpr const char* kProxyToNowhere = "none://127.0.0.1:0";
 
 struct Compiling {
   WebKitUserContentFilter* filter = nullptr;
+  GError* error = nullptr;
   bool done = false;
 };
 
 }  // namespace
 
-WebKitUserContentFilter* close_network(WebKitNetworkSession* session, const char* cache_dir) {
+Result<WebKitUserContentFilter*> close_network(WebKitNetworkSession* session, const char* cache_dir,
+                                               std::string_view rules_instead) {
   WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kProxyToNowhere, nullptr);
   webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
   webkit_network_proxy_settings_free(proxy);
 
-  gchar* folder = g_build_filename(cache_dir, "filters", nullptr);
-  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder);
-  g_free(folder);
-  GBytes* rules = g_bytes_new_static(kNetworkRules.data(), kNetworkRules.size());
+  g_autofree gchar* folder = g_build_filename(cache_dir, "filters", nullptr);
+  g_autoptr(WebKitUserContentFilterStore) store = webkit_user_content_filter_store_new(folder);
+  const std::string_view text = rules_instead.empty() ? kNetworkRules : rules_instead;
+  g_autoptr(GBytes) rules = g_bytes_new(text.data(), text.size());
   Compiling compiling;
   webkit_user_content_filter_store_save(
       store, kFilterName, rules, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto* state = static_cast<Compiling*>(data);
         state->filter =
-            webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, nullptr);
+            webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result,
+                                                     &state->error);
         state->done = true;
       },
       &compiling);
   // The first page may load nothing before the filter is in place; the
   // engine answers from the main context.
   while (!compiling.done) g_main_context_iteration(nullptr, TRUE);
-  g_bytes_unref(rules);
-  g_object_unref(store);
-  return compiling.filter;
+  g_autoptr(GError) error = compiling.error;
+  if (compiling.filter != nullptr) return compiling.filter;
+  return Error{std::string("the content filter could not be made: ") +
+               (error != nullptr ? error->message : "the engine gave no reason")};
 }
 
 }  // namespace shell

@@ -26,6 +26,7 @@ WebWindow::WebWindow(const WindowSetup& setup, WebKitWebView* related, const Win
       scripts_(setup.scripts),
       viewer_(setup.viewer),
       initialization_script_(options.initialization_script),
+      refusal_(setup.refusal),
       owner_(owner) {
   const WebEngine& engine = setup.engine;
   content_ = webkit_user_content_manager_new();
@@ -75,6 +76,7 @@ WebWindow::~WebWindow() {
 
 void WebWindow::place_scripts(const std::optional<std::string>& recovered_file) {
   webkit_user_content_manager_remove_all_scripts(content_);
+  if (!refusal_.empty()) return;
   // Read, and taken away, by the API placed next (api.js).
   if (recovered_file && !scripts_.api.empty()) {
     add_page_script(content_, "window.__shellRecoveredFile = " + nlohmann::json(*recovered_file).dump() + ";", nullptr);
@@ -134,6 +136,11 @@ void WebWindow::grant_changed() {
 
 void WebWindow::load_start_page() {
   note_document_activity();
+  // A page that could be shown uncontained is not shown at all.
+  if (!refusal_.empty()) {
+    trace("page refused " + label() + ": " + refusal_);
+    return show_plain_text(refusal_);
+  }
   webkit_web_view_load_uri(view_, start_uri_.c_str());
 }
 
