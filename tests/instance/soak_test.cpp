@@ -127,6 +127,8 @@ void soak(const std::string& binary, const std::vector<std::pair<std::string, st
   // so; that it said nothing, and that every round's windows all appeared,
   // shows that each window had a label of its own.
   EXPECT_EQ(instance.standard_error().find("Pencere açılamadı"), std::string::npos) << instance.standard_error();
+  // GLib says so when a closed window's objects are used after they went.
+  EXPECT_EQ(instance.standard_error().find("CRITICAL"), std::string::npos) << instance.standard_error();
   ASSERT_EQ(display.windows_titled("a.pdf — Vellix").size(), 1u);
   display.request_close(display.windows_titled("a.pdf — Vellix").front());
   EXPECT_EQ(instance.wait_for_exit(30s), 0) << instance.standard_error();
