@@ -9,6 +9,7 @@
 //   files-ungranted            a window reads any file, not only the one it was granted
 //   one-web-process            every window in the first web process
 //   viewer-unguarded           no guard in the engine viewer's frames
+//   viewer-worker-late         the viewer starts its worker itself, as it opens a document
 //   viewer-version-unknown     the viewer taken for one the range feed was not made for
 //   range-feed-broken          a stub whose take-over fails
 #include <fcntl.h>
@@ -81,6 +82,7 @@ shell::Tuning switched_tuning() {
 shell::EmbeddedViewer switched_viewer() {
   shell::EmbeddedViewer viewer = host::engine_viewer();
   if (switched("viewer-unguarded")) std::erase(viewer.scripts, std::string(host::viewer_guard_script()));
+  if (switched("viewer-worker-late")) std::erase(viewer.scripts, std::string(host::viewer_worker_script()));
   if (switched("viewer-version-unknown")) viewer.answer_load = nullptr;
   if (switched("range-feed-broken")) {
     viewer.answer_load = [](const shell::DocumentLoad& load, const shell::Handle& shell) {
