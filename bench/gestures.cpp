@@ -16,6 +16,7 @@
 // sample's page 1 and a one-page sample whose block is green.
 // Run it on a private display (tests/support/run-in-session.sh).
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>

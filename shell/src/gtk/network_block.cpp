@@ -1,6 +1,7 @@
 #include "network_block.hpp"
 
 #include <string_view>
+#include <utility>
 
 namespace shell {
 namespace {
@@ -24,18 +25,18 @@ struct Compiling {
   bool done = false;
 };
 
+// The filter on its way, from begin_network_filter until close_network takes it.
+Compiling* pending = nullptr;
+
 }  // namespace
 
-WebKitUserContentFilter* close_network(WebKitNetworkSession* session, const char* cache_dir) {
-  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kProxyToNowhere, nullptr);
-  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-  webkit_network_proxy_settings_free(proxy);
-
-  gchar* folder = g_build_filename(cache_dir, "filters", nullptr);
-  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder);
-  g_free(folder);
-  GBytes* rules = g_bytes_new_static(kNetworkRules.data(), kNetworkRules.size());
-  Compiling compiling;
+void begin_network_filter(const char* cache_dir) {
+  if (pending != nullptr) return;
+  pending = new Compiling;
+  g_autofree gchar* folder = g_build_filename(cache_dir, "filters", nullptr);
+  g_autoptr(WebKitUserContentFilterStore) store = webkit_user_content_filter_store_new(folder);
+  g_autoptr(GBytes) rules = g_bytes_new_static(kNetworkRules.data(), kNetworkRules.size());
+  // The store is kept by the call until it answers.
   webkit_user_content_filter_store_save(
       store, kFilterName, rules, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -44,13 +45,21 @@ WebKitUserContentFilter* close_network(WebKitNetworkSession* session, const char
             webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, nullptr);
         state->done = true;
       },
-      &compiling);
+      pending);
+}
+
+WebKitUserContentFilter* close_network(WebKitNetworkSession* session, const char* cache_dir) {
+  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kProxyToNowhere, nullptr);
+  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+  webkit_network_proxy_settings_free(proxy);
+
+  begin_network_filter(cache_dir);
   // The first page may load nothing before the filter is in place; the
   // engine answers from the main context.
-  while (!compiling.done) g_main_context_iteration(nullptr, TRUE);
-  g_bytes_unref(rules);
-  g_object_unref(store);
-  return compiling.filter;
+  while (!pending->done) g_main_context_iteration(nullptr, TRUE);
+  WebKitUserContentFilter* filter = pending->filter;
+  delete std::exchange(pending, nullptr);
+  return filter;
 }
 
 }  // namespace shell

@@ -14,4 +14,9 @@ namespace shell {
 // is ready; null when the engine could not make it.
 WebKitUserContentFilter* close_network(WebKitNetworkSession* session, const char* cache_dir);
 
+// Starts making that filter, which the engine does on a thread of its own,
+// so that it is made while the program does other things; close_network then
+// waits for it. UI thread, at most once, before close_network.
+void begin_network_filter(const char* cache_dir);
+
 }  // namespace shell

@@ -23,4 +23,8 @@ struct WebEngine {
 WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
                           bool closed);
 
+// Starts what make_web_engine would wait for, so that it goes on beside what
+// comes before: for a `closed` engine, the content filter.
+void prepare_web_engine(const std::string& identifier, bool closed);
+
 }  // namespace shell
