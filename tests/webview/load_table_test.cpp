@@ -1,8 +1,8 @@
 // Where a load can get to, asked from each kind of document a window holds:
 // the application's page, the engine's viewer showing a document, a frame
 // and a worker that a script in the viewer makes (the viewer's own worker,
-// started with its frame, is of the same origin). None reaches the network, and a
-// local file is read only by the page that was given its URL.
+// started with its frame, is of the same origin). None reaches the network,
+// and a local file is read only by the page that was given its URL.
 //
 // The viewer's guard is switched off here, so that the font of the shown
 // document can run the asking script inside the viewer's frame.
@@ -65,7 +65,7 @@ TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
   const std::string granted_url = "app-file://localhost/" + support::encode_uri_component(pdf_path);
   const std::string loads = try_loads_function(listener.address(), granted_url, other_url);
   // In the viewer's frame, in a frame it makes, which has no address of its
-  // own and so the viewer's origin, and in a worker it makes.
+  // own and so the viewer's origin, and in a worker it makes, which reads no file.
   dir.write("belge.pdf",
             support::hostile_font_pdf(loads +
                                       "(async () => {\n"
@@ -108,7 +108,7 @@ TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
   EXPECT_EQ(page, with_files(200, 403));
   EXPECT_EQ(reports["viewer"], with_files(200, 403));
   EXPECT_EQ(reports["made"], with_files(403, 403));
-  EXPECT_EQ(reports["worker"], with_files(200, 403));
+  EXPECT_EQ(reports["worker"], with_files(403, 403));
   EXPECT_TRUE(listener.requests().empty()) << listener.requests().front();
 }
 
