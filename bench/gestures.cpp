@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     settle();
     const std::string name = "drop-" + std::to_string(number) + ".pdf";
     const std::string pdf = make_document(dir, name, number);
-    Clock::time_point released;
+    Clock::time_point released = Clock::now();
     support::drag_files_onto(display, drag_source, *window, {pdf}, [&] { released = Clock::now(); });
     const auto drawn = until_shown(display, name, look_of(number).colour, released);
     if (!drawn) return failed("drop run " + std::to_string(run) + ": page 1 not shown");
