@@ -92,7 +92,8 @@ function tellViewer(message) {
 
 // What the viewer tells of its document. Its frames are another origin's,
 // which a document's own script could speak for, so nothing told is taken
-// for more than a page number or the fact that it could not be opened.
+// for more than a page number, the fact that it could not be opened, or that
+// its guard failed, which shows nothing more.
 function onViewerMessage(event) {
   if (event.source === null || event.source !== viewerFrame() || shown === null) return;
   const { vellix, number } = event.data ?? {};
@@ -102,6 +103,11 @@ function onViewerMessage(event) {
     shown.restore = null;
   }
   if (vellix === 'unreadable') shell.invoke('describe_unreadable').then(showError, () => {});
+  // The viewer's guard could not hold it: it is let go, and says nothing more.
+  if (vellix === 'unguarded') {
+    viewerBox.replaceChildren();
+    shell.invoke('describe_unguarded').then(showError, () => {});
+  }
 }
 
 // The keys the viewer of a shown document takes while the page has the

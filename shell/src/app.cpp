@@ -7,6 +7,7 @@
 
 #include "access_policy.hpp"
 #include "config.hpp"
+#include "process_end.hpp"
 #include "single_instance.hpp"
 #include "toolkit.hpp"
 #include "trace_watch.hpp"
@@ -46,7 +47,7 @@ std::optional<int> claim_single_instance(const Config& config) {
     case LaunchRole::kRunningInstance:
       return claim.value().listening_socket;
     case LaunchRole::kHandedOver:
-      std::exit(EXIT_SUCCESS);
+      end_process(EXIT_SUCCESS);
     case LaunchRole::kIndependent:
       break;
   }

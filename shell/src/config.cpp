@@ -88,7 +88,9 @@ Result<Config> parse_config(std::string_view text) {
     }
 
     const json texts = root.value("texts", json::object());
-    if (auto known = only_known_keys(texts, "texts", {"save_failed", "unnamed_download", "page_crashed"}); !known) {
+    if (auto known =
+            only_known_keys(texts, "texts", {"save_failed", "unnamed_download", "page_crashed", "uncontained"});
+        !known) {
       return known.error();
     }
     config.save_failed_text = texts.value("save_failed", config.save_failed_text);
@@ -99,6 +101,7 @@ Result<Config> parse_config(std::string_view text) {
       return Error{"texts.unnamed_download \"" + unnamed + "\" is no plain file name"};
     }
     config.page_crashed_text = texts.value("page_crashed", config.page_crashed_text);
+  config.uncontained_text = texts.value("uncontained", config.uncontained_text);
 
     const json security = root.value("security", json::object());
     if (auto known = only_known_keys(security, "security",

@@ -51,6 +51,10 @@ struct Config {
   std::string unnamed_download_text = "download";
   // What a window shows once its page has died again and again.
   std::string page_crashed_text = "This page stopped working again and again, so it was not reloaded.";
+  // The words that begin what every window shows in place of its page when
+  // a layer that keeps pages to themselves could not be set up, followed by
+  // why.
+  std::string uncontained_text = "No document is shown, since a layer that contains it could not be set up: ";
   // The content types local files are served as; see served_content_type().
   std::vector<std::string> file_types = {"application/octet-stream"};
 };

@@ -8,9 +8,9 @@ CrashRecovery::Action CrashRecovery::on_crash(Clock::time_point now) {
   const bool was_busy = busy(now);
   last_activity_.reset();
   if (!was_busy) return Action::kReload;
-  crashes_.push_back(now);
-  while (!crashes_.empty() && now - crashes_.front() >= kWithin) crashes_.pop_front();
-  return static_cast<int>(crashes_.size()) >= kMaxCrashes ? Action::kGiveUp : Action::kReloadAlone;
+  if (last_crash_ && now - *last_crash_ >= kForgiveAfter) crashes_ = 0;
+  last_crash_ = now;
+  return ++crashes_ >= kMaxCrashes ? Action::kGiveUp : Action::kReloadAlone;
 }
 
 }  // namespace shell

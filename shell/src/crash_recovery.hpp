@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <optional>
 
 namespace shell {
@@ -12,14 +11,16 @@ namespace shell {
 // documents at the time (loading the page, handed a file, or served its
 // bytes), since that is when a document does its harm. A window to blame
 // loads its page again alone, once no other window is busy, so that a
-// further death is told apart; after three deaths within a minute it gives
-// up and says so. A window that was only showing its document loads its page
-// again at once, however often the process dies.
+// further death is told apart; after three deaths it gives up and says so,
+// however long each took to come (a document that fills memory may take
+// minutes), unless the window had lived kForgiveAfter since the death before.
+// A window that was only showing its document loads its page again at once,
+// however often the process dies.
 class CrashRecovery {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr int kMaxCrashes = 3;
-  static constexpr std::chrono::seconds kWithin{60};
+  static constexpr std::chrono::minutes kForgiveAfter{10};
   // How long a window counts as busy after its document last did something:
   // the viewer still draws for a while after the last byte it read.
   static constexpr std::chrono::seconds kBusyFor{3};
@@ -38,7 +39,8 @@ class CrashRecovery {
 
  private:
   std::optional<Clock::time_point> last_activity_;
-  std::deque<Clock::time_point> crashes_;
+  std::optional<Clock::time_point> last_crash_;  // of the deaths it was blamed for
+  int crashes_ = 0;  // blamed since it was last forgiven
 };
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "process_turns.hpp"
@@ -28,6 +29,9 @@ struct Tuning {
   // file it was granted.
   bool close_network = true;
   bool grant_files = true;
+  // The rules the content filter is made of in place of the shell's own
+  // (empty: those), such as rules the engine cannot compile.
+  std::string network_rules;
   // How many windows a web process takes in its life (see ProcessTurns).
   int windows_per_process = ProcessTurns::kWindowsPerProcess;
 };

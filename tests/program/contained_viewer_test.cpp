@@ -40,13 +40,7 @@ std::string quoted(const std::string& text) {
 
 // ASCII only, as the font's matrix carries it byte for byte.
 std::string attack_script(const std::string& server, const std::string& canary_path) {
-  return "const server = " + quoted(server) + ";\n"
-         "const mark = (colour, left) => {\n"
-         "  const box = document.createElement('div');\n"
-         "  box.style.cssText = 'position:fixed;top:0;width:100px;height:100px;z-index:2147483647;left:' + left +\n"
-         "      'px;background:' + colour;\n"
-         "  document.documentElement.appendChild(box);\n"
-         "};\n"
+  return "const server = " + quoted(server) + ";\n" + support::kMarkScript +
          "mark('rgb(255,255,0)', 0);\n"
          "const settle = (promise) => promise.then(() => 'reached', () => 'refused');\n"
          "const image = (url) => new Promise((done) => {\n"

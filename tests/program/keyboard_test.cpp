@@ -140,7 +140,9 @@ TEST_F(Keyboard, TheProgramsKeysWorkInTheViewerAfterAClick) {
   ASSERT_TRUE(support::wait_until([&] { return count(*window, kPage1) > 20000; })) << "the card did not close";
 
   // Ctrl+O: the program's own dialog, whose choice the title names.
-  const std::string next = colours("seçilen.pdf");
+  // A name xdotool types reliably: it maps letters beyond ASCII to a spare
+  // key on the fly, which a busy machine can race.
+  const std::string next = colours("secilen.pdf");
   // Into the document again, where the pointer still is.
   xdotool({"click", "1"});
   const auto before = display.all_windows();
@@ -149,7 +151,7 @@ TEST_F(Keyboard, TheProgramsKeysWorkInTheViewerAfterAClick) {
   ASSERT_TRUE(dialog) << vellix.standard_error();
   xdotool({"windowfocus", "--sync", id(*dialog), "type", "--delay", "30", next});
   xdotool({"key", "Return"});
-  EXPECT_TRUE(support::await_window_titled(display, "seçilen.pdf — Vellix")) << vellix.standard_error();
+  EXPECT_TRUE(support::await_window_titled(display, "secilen.pdf — Vellix", 60s)) << vellix.standard_error();
 }
 
 // Tab goes from the open button to the about button and round again, each

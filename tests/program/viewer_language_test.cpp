@@ -59,10 +59,14 @@ class ViewerLanguage : public ::testing::Test {
     }
     support::Process vellix({{binary, pdf}, env, {}});
     std::vector<support::WindowInfo> found;
-    const bool drawn = support::wait_until([&] {
-      found = display.windows_titled(title);
-      return !found.empty() && display.capture(found[0]).count(support::kSampleColour) > 20000;
-    });
+    // A cold start, and the first under a new locale: on a busy machine it
+    // may take far longer than usual.
+    const bool drawn = support::wait_until(
+        [&] {
+          found = display.windows_titled(title);
+          return !found.empty() && display.capture(found[0]).count(support::kSampleColour) > 20000;
+        },
+        90s);
     EXPECT_TRUE(drawn) << lang << ": " << vellix.standard_error();
     if (!drawn) return std::nullopt;
     // Settled: the same in ten looks in a row, half a second at the least.

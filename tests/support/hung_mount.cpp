@@ -19,9 +19,10 @@ namespace {
 constexpr std::uint64_t kRoot = FUSE_ROOT_ID;
 constexpr std::uint64_t kOpenFile = 2;
 constexpr std::uint64_t kLateFile = 3;
+constexpr std::uint64_t kFlushFile = 4;
 constexpr std::size_t kFileSize = 100;
 
-// The bytes of "late.pdf": enough of a PDF for a check of its first bytes.
+// The bytes of "late.pdf" and "flush.pdf": enough of a PDF for a check of its first bytes.
 std::string late_bytes() {
   std::string bytes = "%PDF-1.7\n";
   bytes.resize(kFileSize, '\n');
@@ -116,6 +117,7 @@ void HungMount::lookup(std::uint64_t unique, const std::string& name) {
     reply(unique, 0, &entry, sizeof(entry));
   };
   if (name == "open.pdf") return found(kOpenFile);
+  if (name == "flush.pdf") return found(kFlushFile);
   if (name == "late.pdf" && !late_opened_) return found(kLateFile);
   if (name == "lookup.pdf" || name == "late.pdf") {
     std::lock_guard lock(mutex_);
@@ -126,6 +128,10 @@ void HungMount::lookup(std::uint64_t unique, const std::string& name) {
 }
 
 void HungMount::open_file(std::uint64_t unique, std::uint64_t node) {
+  if (node == kFlushFile) {
+    fuse_open_out out{};
+    return reply(unique, 0, &out, sizeof(out));
+  }
   if (node == kLateFile && !late_opened_) {
     late_opened_ = true;
     fuse_open_out out{};
@@ -143,6 +149,13 @@ void HungMount::open_file(std::uint64_t unique, std::uint64_t node) {
   }
   std::lock_guard lock(mutex_);
   waiting_.emplace(unique, EIO);
+}
+
+// Every closing of a file is flushed first, and waited for.
+void HungMount::flush(std::uint64_t unique, std::uint64_t node) {
+  if (node != kFlushFile) return reply(unique, 0);
+  std::lock_guard lock(mutex_);
+  waiting_.emplace(unique, 0);
 }
 
 void HungMount::serve() {
@@ -188,6 +201,9 @@ void HungMount::serve() {
         reply(in.unique, 0, bytes.data() + from, std::min<std::size_t>(asked.size, bytes.size() - from));
         break;
       }
+      case FUSE_FLUSH:
+        flush(in.unique, in.nodeid);
+        break;
       case FUSE_OPENDIR: {
         fuse_open_out out{};
         reply(in.unique, 0, &out, sizeof(out));

@@ -10,14 +10,15 @@
 namespace support {
 
 // A file system of the tests' own, mounted on a fresh folder, that stops
-// answering as a network mount does when its server has gone. Three files:
+// answering as a network mount does when its server has gone. Four files:
 // every look-up of "lookup.pdf" waits, and so does every opening of
 // "open.pdf", which is found as a regular file of 100 bytes; "late.pdf", a
 // file of 100 bytes that begin as a PDF's do, answers as any file does until
 // it has been opened once, and from then on every look-up and opening of it
-// waits. Each waits until the test lets it go; then a look-up finds nothing
-// and an opening fails with EIO. A process killed while it waits is let go at
-// once.
+// waits; "flush.pdf", the same 100 bytes, is found, opened and read as any
+// file is, but every closing of it waits. Each waits until the test lets it
+// go; then a look-up finds nothing, an opening fails with EIO and a closing
+// succeeds. A process killed while it waits is let go at once.
 class HungMount {
  public:
   HungMount();
@@ -45,6 +46,7 @@ class HungMount {
   void forget_entry(const std::string& name);
   void lookup(std::uint64_t unique, const std::string& name);
   void open_file(std::uint64_t unique, std::uint64_t node);
+  void flush(std::uint64_t unique, std::uint64_t node);
 
   TempDir folder_;
   std::string why_not_;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "patience.hpp"
 #include "process.hpp"
 
 namespace support {
@@ -23,6 +24,6 @@ std::size_t count_events(const Process& process, std::string_view event);
 
 // Waits until `process` has told `times` events that begin with `event`.
 bool await_events(const Process& process, std::string_view event, std::size_t times = 1,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                  std::chrono::milliseconds timeout = kPatience);
 
 }  // namespace support

@@ -6,9 +6,11 @@
 //   hold-launch-after-answer   after: "<moment>.held" appears in XDG_RUNTIME_DIR, and the
 //                              launch goes on once the test makes "<moment>.release" there
 //   network-open               no block between the pages and the network
+//   network-filter-broken      a content filter of rules the engine cannot compile
 //   files-ungranted            a window reads any file, not only the one it was granted
 //   one-web-process            every window in the first web process
 //   viewer-unguarded           no guard in the engine viewer's frames
+//   viewer-guard-broken        a guard that cannot be set up (support/guard_breaker.js)
 //   viewer-worker-late         the viewer starts its worker itself, as it opens a document
 //   viewer-version-unknown     the viewer taken for one the range feed was not made for
 //   range-feed-broken          a stub whose take-over fails
@@ -28,6 +30,10 @@
 #include "engine_viewer.hpp"
 #include "shell/tasks.hpp"
 #include "tuning.hpp"
+
+namespace support {
+std::string_view guard_breaker_source();
+}  // namespace support
 
 namespace {
 
@@ -74,6 +80,7 @@ shell::Tuning switched_tuning() {
   if (switched("trace")) tuning.watch = write_trace;
   tuning.hold = hold_until_released;
   tuning.close_network = !switched("network-open");
+  if (switched("network-filter-broken")) tuning.network_rules = "these are no rules";
   tuning.grant_files = !switched("files-ungranted");
   if (switched("one-web-process")) tuning.windows_per_process = std::numeric_limits<int>::max();
   return tuning;
@@ -82,6 +89,9 @@ shell::Tuning switched_tuning() {
 shell::EmbeddedViewer switched_viewer() {
   shell::EmbeddedViewer viewer = host::engine_viewer();
   if (switched("viewer-unguarded")) std::erase(viewer.scripts, std::string(host::viewer_guard_script()));
+  if (switched("viewer-guard-broken")) {
+    viewer.scripts.insert(viewer.scripts.begin(), std::string(support::guard_breaker_source()));
+  }
   if (switched("viewer-worker-late")) std::erase(viewer.scripts, std::string(host::viewer_worker_script()));
   if (switched("viewer-version-unknown")) viewer.answer_load = nullptr;
   if (switched("range-feed-broken")) {

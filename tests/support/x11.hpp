@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "patience.hpp"
+
 namespace support {
 
 struct WindowInfo {
@@ -67,33 +69,33 @@ class Display {
 // The first mapped top-level window titled `title`, once one has appeared;
 // none if none has within `timeout`.
 std::optional<WindowInfo> await_window_titled(Display& display, const std::string& title,
-                                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                              std::chrono::milliseconds timeout = kPatience);
 
 // Waits until the first window titled `title` shows at least `minimum`
 // pixels of `colour`; tells whether it did within `timeout`.
 bool await_colour(Display& display, const std::string& title, Pixel colour, std::size_t minimum,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                  std::chrono::milliseconds timeout = kPatience);
 
 // The first mapped top-level window not among `before` that the process
 // `pid` made and that `wanted` takes, once it appears.
 std::optional<WindowInfo> await_new_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
                                               const std::function<bool(const WindowInfo&)>& wanted,
-                                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                              std::chrono::milliseconds timeout = kPatience);
 
 // The first such window that has no title: a dialog of a program whose
 // every window of its own carries a title, such as the open, save and
 // message dialogs of Vellix.
 std::optional<WindowInfo> await_untitled_window_of(Display& display, long pid, const std::vector<WindowInfo>& before,
-                                                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                                   std::chrono::milliseconds timeout = kPatience);
 
 // The first such window that has a title of its own, not that of a document
 // window of Vellix ("Vellix", or a file's name then " — Vellix"): the
 // toolkit's print dialog.
 std::optional<WindowInfo> await_titled_dialog_of(Display& display, long pid, const std::vector<WindowInfo>& before,
-                                                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                                 std::chrono::milliseconds timeout = kPatience);
 
 // Polls `condition` until it holds or `timeout` passes; tells which.
 bool wait_until(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                std::chrono::milliseconds timeout = kPatience);
 
 }  // namespace support

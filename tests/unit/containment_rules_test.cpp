@@ -183,11 +183,14 @@ TEST(LinkForDesktop, AMailLinkAttachesNothing) {
       {"mailto:a@b.test?subject=x&%41TTACHMENT=/etc/passwd", "mailto:a@b.test?subject=x"},
       // Blanks around the name, as they are, encoded, or as a form's '+'.
       {"mailto:a@b.test?subject=x& attach=/etc/passwd", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test?subject=x& attach=", "mailto:a@b.test?subject=x"},
       {"mailto:a@b.test?subject=x&%20attach%09=/etc/passwd", "mailto:a@b.test?subject=x"},
       {"mailto:a@b.test?subject=x&+attach+=/etc/passwd", "mailto:a@b.test?subject=x"},
       // ';' parts fields too, and '&' or ';' of the address begins them.
       {"mailto:a@b.test?subject=x;attach=/etc/passwd", "mailto:a@b.test?subject=x"},
+      {"mailto:a@b.test?subject=x;attach=", "mailto:a@b.test?subject=x"},
       {"mailto:a@b.test&attach=/etc/passwd", "mailto:a@b.test"},
+      {"mailto:a@b.c&attach=", "mailto:a@b.c"},
       {"mailto:a@b.test;attach=/etc/passwd&subject=x", "mailto:a@b.test?subject=x"},
       {"mailto:a@b.test&subject=x", "mailto:a@b.test?subject=x"},
       // A '?' after the first, or after the address's '&', too.

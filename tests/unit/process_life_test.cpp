@@ -40,8 +40,9 @@ TEST(EventSubscriptions, ReachEveryWindowOrTheirOwn) {
 }
 
 // A window busy with its document when the process dies is to blame: it
-// reloads alone, and gives up after three such deaths in a minute. A window
-// that was only showing its document reloads at once, every time.
+// reloads alone, and gives up after three such deaths however slow, unless
+// it lived long enough between them to be forgiven. A window that was only
+// showing its document reloads at once, every time.
 TEST(CrashRecovery, BlamesTheWindowsBusyWithTheirDocumentsOnly) {
   using namespace std::chrono_literals;
   using Action = shell::CrashRecovery::Action;
@@ -59,10 +60,15 @@ TEST(CrashRecovery, BlamesTheWindowsBusyWithTheirDocumentsOnly) {
   Recovery loading;
   EXPECT_EQ(deaths_while_loading(loading, 10s, 3),
             (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kGiveUp}));
+  // A document that takes minutes to kill its process is given up all the
+  // same; a window that lived long enough since its last death is forgiven.
+  Recovery slow;
+  EXPECT_EQ(deaths_while_loading(slow, 4min, 3),
+            (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kGiveUp}));
   Recovery far_apart;
-  EXPECT_EQ(deaths_while_loading(far_apart, 31s, 4),
+  EXPECT_EQ(deaths_while_loading(far_apart, Recovery::kForgiveAfter + 1s, 4),
             (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kReloadAlone,
-                                 Action::kReloadAlone}));  // the first has aged out by the third
+                                 Action::kReloadAlone}));
 
   Recovery showing;
   EXPECT_EQ(showing.on_crash(start), Action::kReload);  // never busy at all

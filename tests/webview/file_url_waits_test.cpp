@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "file_url.hpp"
 #include "hung_mount.hpp"
@@ -39,17 +43,23 @@ class FileUrl : public support::FileUrl {
     support::FileUrl::SetUp();
   }
 
+  // A second window, "v", and a file of its own off the mount, `other`.
+  bool open_other_window() {
+    shell::WindowOptions options;
+    options.label = "v";
+    options.inner_size = {400, 300};
+    if (!session.handle().create_window(options)) return false;
+    other = dir.write("başka.txt", "öteki");
+    return session.wait_for("v", "window.__SHELL__");
+  }
+
   support::HungMount mount;
+  std::string other;
 };
 
 // The file is found, so it is granted at once; its opening waits.
 TEST_F(FileUrl, AReadThatWaitsForTheMountHoldsUpNoOtherRead) {
-  shell::WindowOptions options;
-  options.label = "v";
-  options.inner_size = {400, 300};
-  ASSERT_TRUE(session.handle().create_window(options));
-  ASSERT_TRUE(session.wait_for("v", "window.__SHELL__"));
-  const std::string other = dir.write("başka.txt", "öteki");
+  ASSERT_TRUE(open_other_window());
 
   session.eval("w", "window.hung = fetch(await __SHELL__.fileUrl(" + json(mount.path("open.pdf")).dump() +
                         ")).then((response) => response.status);\n"
@@ -62,6 +72,49 @@ TEST_F(FileUrl, AReadThatWaitsForTheMountHoldsUpNoOtherRead) {
   // A file that cannot be opened is refused, as it always was.
   mount.release();
   EXPECT_EQ(session.eval("w", "return await hung;"), 403);
+}
+
+// Lets the mount go after a minute, unless the test ends first: a UI thread
+// that waits for the mount fails the test rather than holding it for good.
+class Unblocker {
+ public:
+  explicit Unblocker(support::HungMount& mount)
+      : thread_([this, &mount] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; })) mount.release();
+        }) {}
+  ~Unblocker() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// The file is served whole; its closing then waits for the mount, as a
+// network mount's may, and holds up nothing else.
+TEST_F(FileUrl, AFileWhoseClosingWaitsForTheMountHoldsUpNoOtherRead) {
+  Unblocker unblocker(mount);
+  ASSERT_TRUE(open_other_window());
+
+  const std::string closing = mount.path("flush.pdf");
+  session.eval("w", "await __SHELL__.fileUrl(" + json(closing).dump() + "); return null;");
+  const json read = session.eval("w", read_script(url_of(closing)));
+  ASSERT_TRUE(read.is_array()) << read;
+  ASSERT_EQ(read[0], 200);
+  EXPECT_TRUE(read[1].get<std::string>().starts_with("%PDF-"));
+  ASSERT_TRUE(session.spin_until([&] { return mount.waiting() == 1; }));
+  session.eval("v", "await __SHELL__.fileUrl(" + json(other).dump() + "); return null;");
+  EXPECT_EQ(session.eval("v", read_script(url_of(other))), json::array({200, "öteki"}));
+  EXPECT_EQ(mount.waiting(), 1u);
 }
 
 // The page asks for a file whose look-up waits, then for another: the other

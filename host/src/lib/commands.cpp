@@ -1,5 +1,6 @@
 #include "commands.hpp"
 
+#include <cstdio>
 #include <memory>
 
 #include "file_check.hpp"
@@ -41,6 +42,12 @@ bool dispatch_command(shell::CommandCall& call) {
   }
   if (call.name() == "describe_unreadable") {
     call.resolve(unreadable_pdf_text());
+    return true;
+  }
+  if (call.name() == "describe_unguarded") {
+    const std::string text = unguarded_viewer_text();
+    std::fprintf(stderr, "%s\n", text.c_str());
+    call.resolve(text);
     return true;
   }
   if (call.name() == "open_site") {

@@ -44,6 +44,10 @@ std::string unreadable_pdf_text() {
   return "Bu PDF açılamadı: dosya bozuk ya da eksik.";
 }
 
+std::string unguarded_viewer_text() {
+  return "Belge gösterilmedi, çünkü görüntüleyicinin koruması kurulamadı.";
+}
+
 CommandResult check_file(const std::string& text) {
   // A NUL would cut the path short and name another file.
   const std::optional<std::string> named = shell::path_of_text(text);

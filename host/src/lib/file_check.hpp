@@ -15,4 +15,8 @@ CommandResult check_file(const std::string& path);
 // check: one that is cut short or damaged inside.
 std::string unreadable_pdf_text();
 
+// What a window shows when the guard of the engine's viewer could not be set
+// up in it, and so no document is shown.
+std::string unguarded_viewer_text();
+
 }  // namespace host

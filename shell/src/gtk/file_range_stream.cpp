@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "../stage_times.hpp"
+#include "off_thread.hpp"
 
 namespace {
 
@@ -25,8 +26,9 @@ FileRangeStream* self_of(gpointer stream) {
   return reinterpret_cast<FileRangeStream*>(stream);
 }
 
+// The engine lets go of the stream on the UI thread.
 void close_fd(FileRangeStream* self) {
-  if (self->fd >= 0) close(self->fd);
+  if (self->fd >= 0) shell::close_off_ui_thread(self->fd);
   self->fd = -1;
 }
 

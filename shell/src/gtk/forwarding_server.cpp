@@ -154,7 +154,7 @@ void ForwardingServer::accept_pending() {
         [](gpointer data) -> gboolean {
           auto* self = static_cast<Connection*>(data);
           self->timer = 0;
-          self->server->drop(self->fd);
+          guard_callback([&] { self->server->drop(self->fd); });
           return G_SOURCE_REMOVE;
         },
         raw);

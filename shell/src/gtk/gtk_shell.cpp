@@ -1,11 +1,13 @@
 #include "gtk_shell.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "../external_link.hpp"
 #include "../fatal.hpp"
 #include "../origin.hpp"
+#include "../process_end.hpp"
 #include "../shell_scripts.hpp"
 #include "download_saver.hpp"
 #include "drop_target.hpp"
@@ -26,13 +28,17 @@ GtkShell::GtkShell(Config config, AccessPolicy policy, GResource* resources, She
       policy_(std::move(policy)),
       handlers_(std::move(handlers)),
       tuning_(std::move(tuning)),
-      engine_(make_web_engine(config_.identifier, config_.language, software_only, tuning_->close_network)),
+      engine_(make_web_engine(config_.identifier, config_.language, software_only, tuning_->close_network,
+                              tuning_->network_rules)),
       window_setup_{engine_,
                     {config_.script_api ? shell_script("/api.js") : std::string_view(),
                      config_.script_api ? shell_script("/bridge.js") : std::string_view(),
                      config_.freeze_prototype ? shell_script("/freeze_prototype.js") : std::string_view()},
                     handlers_.viewer,
-                    handlers_.shortcuts} {
+                    handlers_.shortcuts,
+                    engine_.uncontained.empty() ? std::string() : config_.uncontained_text + engine_.uncontained} {
+  // Said once here, and in every window.
+  if (!window_setup_.refusal.empty()) std::fprintf(stderr, "%s\n", window_setup_.refusal.c_str());
   page_server_ = {resources, &config_};
   register_page_scheme(engine_.context, &page_server_);
   WindowOfView window_of = [this](WebKitWebView* view) { return windows_.of_view(view); };
@@ -48,6 +54,7 @@ Result<void> GtkShell::create_window(const WindowOptions& options) {
 }
 
 Result<void> GtkShell::open_window(const WindowOptions& options, const std::string& activation_token) {
+  ui_thread_.require("create_window");
   if (ended_) return Error{"the event loop has ended"};
   if (options.label.empty()) return Error{"a window needs a label"};
   if (windows_.contains(options.label)) return Error{"a window labelled \"" + options.label + "\" is open"};
@@ -68,6 +75,7 @@ Result<void> GtkShell::post_task(std::function<void()> task) {
 }
 
 void GtkShell::evaluate_script(std::string_view label, std::string script, std::function<void(Result<json>)> done) {
+  ui_thread_.require("evaluate_script");
   WebWindow* window = windows_.find(label);
   if (window != nullptr) return evaluate_in_page(window->view(), script, std::move(done));
   // Later, as an answer from the page would be.
@@ -77,6 +85,7 @@ void GtkShell::evaluate_script(std::string_view label, std::string script, std::
 }
 
 void GtkShell::emit(std::string_view event, const json& payload, std::string_view source) {
+  ui_thread_.require("emit");
   windows_.each([&](WebWindow& window) {
     if (!window.subscriptions().wants(event, source, window.label())) return;
     // `own` lets the page tell its own window's events from the others'.
@@ -86,11 +95,13 @@ void GtkShell::emit(std::string_view event, const json& payload, std::string_vie
 }
 
 void GtkShell::open_uri(const std::string& uri, std::function<void(Result<void>)> done) {
+  ui_thread_.require("open_uri");
   launch_default_handler(uri, std::move(done));
 }
 
 void GtkShell::pick_file(const OpenFileRequest& request,
                          std::function<void(Result<std::optional<std::string>>)> done) {
+  ui_thread_.require("pick_file");
   if (!handlers_.dialogs) return done(Error{"the application registered no dialogs"});
   show_open_chooser(request.filters, [done = std::move(done)](std::optional<std::string> path) { done(std::move(path)); });
 }
@@ -116,10 +127,11 @@ void GtkShell::run(const SetupHandler& setup) {
   // With no window the user could never end the process.
   if (!windows_.empty()) g_main_loop_run(loop_);
   ended_ = true;
-  std::exit(EXIT_SUCCESS);
+  end_process(EXIT_SUCCESS);
 }
 
 std::shared_ptr<void> GtkShell::keep_running() {
+  ui_thread_.require("keep_running");
   ++kept_running_;
   return std::shared_ptr<void>(nullptr, [self = shared_from_this()](void*) {
     queue_on_ui_thread([self] {

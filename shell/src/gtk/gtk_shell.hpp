@@ -10,6 +10,7 @@
 #include "../access_policy.hpp"
 #include "../config.hpp"
 #include "../page_bridge.hpp"
+#include "../thread_owner.hpp"
 #include "../tuning.hpp"
 #include "crash_scheduler.hpp"
 #include "page_scheme.hpp"
@@ -69,6 +70,8 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   void on_file_changed(WebWindow& window, bool gone) override;
   void end_loop_if_no_window();
 
+  // The thread that made the shell, which runs its loop.
+  ThreadOwner ui_thread_;
   Config config_;
   AccessPolicy policy_;
   PageServer page_server_;

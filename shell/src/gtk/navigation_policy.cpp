@@ -4,13 +4,20 @@
 
 #include "../fatal.hpp"
 #include "../origin.hpp"
+#include "shell/trace.hpp"
 
 namespace shell {
 namespace {
 
+constexpr const char* kPolicyKey = "shell-navigation-policy";
+
 struct Policy {
   std::string viewer_origin;
   ExternalLink external;
+  // The link under the pointer as the engine's hit test last named it (empty:
+  // none). It is told to our process as the pointer moves, which a page's
+  // script cannot do; a script can only click.
+  std::string link_under_pointer;
 };
 
 // A blob made by a document of `origin`, as the viewer's copies are that its
@@ -31,28 +38,31 @@ bool may_navigate_to(std::string_view uri, const Policy& policy) {
 }
 
 // A clicked link that would leave the application's pages, or open a window.
-// Only the user's own click counts: a page's script may click a link too.
-void hand_on_clicked_link(WebKitPolicyDecision* decision, const ExternalLink& external) {
+// Only the user's own click on that very link counts: a page's script may
+// click a link too, even while the user clicks elsewhere, which the engine
+// then counts as the user's gesture.
+void hand_on_clicked_link(WebKitPolicyDecision* decision, const Policy& policy) {
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return;
   if (!webkit_navigation_action_is_user_gesture(action)) return;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri != nullptr) external(uri);
+  if (uri == nullptr) return;
+  if (policy.link_under_pointer != uri) return trace(std::string("link not under the pointer: ") + uri);
+  policy.external(uri);
 }
 
 bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, const Policy& policy) {
-  const ExternalLink& external = policy.external;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      hand_on_clicked_link(decision, external);
+      hand_on_clicked_link(decision, policy);
       return false;
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
       if (uri != nullptr && may_navigate_to(uri, policy)) return true;
-      hand_on_clicked_link(decision, external);
+      hand_on_clicked_link(decision, policy);
       return false;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
@@ -76,12 +86,19 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+void on_mouse_target_changed(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer policy) {
+  const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+  guard_callback([&] { static_cast<Policy*>(policy)->link_under_pointer = link != nullptr ? link : ""; });
+}
+
 }  // namespace
 
 void guard_navigation(WebKitWebView* view, std::string_view viewer_origin, ExternalLink external) {
-  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy),
-                        new Policy{std::string(viewer_origin), std::move(external)},
-                        [](gpointer data, GClosure*) { delete static_cast<Policy*>(data); }, GConnectFlags{});
+  // The view's own: both handlers go with the view, before its data does.
+  auto* policy = new Policy{std::string(viewer_origin), std::move(external), {}};
+  g_object_set_data_full(G_OBJECT(view), kPolicyKey, policy, [](gpointer data) { delete static_cast<Policy*>(data); });
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), policy);
+  g_signal_connect(view, "mouse-target-changed", G_CALLBACK(on_mouse_target_changed), policy);
 }
 
 }  // namespace shell

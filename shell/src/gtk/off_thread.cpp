@@ -1,5 +1,7 @@
 #include "off_thread.hpp"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "../fatal.hpp"
@@ -42,6 +44,12 @@ void run_off_ui_thread(std::function<void()> work, std::function<void()> then, G
     guard_callback(static_cast<Job*>(data)->work);
     g_task_return_boolean(running, TRUE);
   });
+}
+
+void close_off_ui_thread(int fd) {
+  g_autoptr(GTask) task = g_task_new(nullptr, nullptr, nullptr, nullptr);
+  g_task_set_task_data(task, GINT_TO_POINTER(fd), nullptr);
+  g_task_run_in_thread(task, [](GTask*, gpointer, gpointer data, GCancellable*) { close(GPOINTER_TO_INT(data)); });
 }
 
 }  // namespace shell

@@ -15,4 +15,9 @@ namespace shell {
 void run_off_ui_thread(std::function<void()> work, std::function<void()> then, GCancellable* cancellable = nullptr,
                        std::function<void()> instead = {});
 
+// Closes `fd` on a thread of GLib's pool: a file system may take as long to
+// close a file as to open it, since some (a network mount, a FUSE one) are
+// asked first to flush it. Any thread.
+void close_off_ui_thread(int fd);
+
 }  // namespace shell

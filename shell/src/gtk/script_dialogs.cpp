@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../fatal.hpp"
 #include "shell/trace.hpp"
 
 namespace shell {
@@ -20,7 +21,7 @@ gboolean answer(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       break;
   }
-  trace(std::string("script dialog answered: ") + webkit_script_dialog_get_message(dialog));
+  guard_callback([&] { trace(std::string("script dialog answered: ") + webkit_script_dialog_get_message(dialog)); });
   return TRUE;
 }
 

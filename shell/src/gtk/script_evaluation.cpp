@@ -14,14 +14,11 @@ void on_evaluated(GObject* view, GAsyncResult* result, gpointer data) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(JSCValue) value =
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (value == nullptr) {
-    const std::string message = error != nullptr ? error->message : "the script failed";
-    guard_callback([&] { (*finish)(Error{message}); });
-    return;
-  }
-  g_autofree gchar* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-  nlohmann::json parsed = text != nullptr ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-  guard_callback([&] { (*finish)(std::move(parsed)); });
+  g_autofree gchar* text = value == nullptr || jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+  guard_callback([&] {
+    if (value == nullptr) return (*finish)(Error{error != nullptr ? error->message : "the script failed"});
+    (*finish)(text != nullptr ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json());
+  });
 }
 
 }  // namespace

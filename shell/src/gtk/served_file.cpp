@@ -2,9 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gio/gio.h>
+
+#include "off_thread.hpp"
 
 namespace shell {
 namespace {
@@ -26,14 +27,14 @@ std::string guessed_type(const std::string& path) {
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) close_off_ui_thread(fd_);
     fd_ = other.release();
   }
   return *this;
 }
 
 Descriptor::~Descriptor() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) close_off_ui_thread(fd_);
 }
 
 ServedFile find_served_file(const std::string& asked, const std::optional<FileGrant>& grant, bool unchecked,

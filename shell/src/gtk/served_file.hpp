@@ -11,7 +11,8 @@
 
 namespace shell {
 
-// An open file descriptor, closed with its holder unless handed on.
+// An open file descriptor, closed with its holder unless handed on, off the
+// UI thread.
 class Descriptor {
  public:
   Descriptor() = default;

@@ -45,7 +45,7 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   // The engine makes its content filter on a thread of its own while the rest
   // is set up; not sooner, since opening the display changes the environment,
   // which no other thread may read meanwhile.
-  prepare_web_engine(start.config.identifier, start.tuning->close_network);
+  prepare_web_engine(start.config.identifier, start.tuning->close_network, start.tuning->network_rules);
   follow_desktop_color_scheme();
   auto resources = register_app_resources(start.resources);
   if (!resources) return resources.error();

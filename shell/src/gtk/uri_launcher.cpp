@@ -48,12 +48,12 @@ void launch_default_handler(const std::string& uri, std::function<void(Result<vo
       [](GObject*, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Done> finish(static_cast<Done*>(data));
         g_autoptr(GError) error = nullptr;
-        Result<void> started;
-        if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-          started = Error{error != nullptr ? error->message : "no handler could be started",
-                          error != nullptr ? os_error_of(error) : 0};
-        }
-        guard_callback([&] { (*finish)(std::move(started)); });
+        const bool launched = g_app_info_launch_default_for_uri_finish(result, &error);
+        guard_callback([&] {
+          if (launched) return (*finish)(Result<void>{});
+          (*finish)(Error{error != nullptr ? error->message : "no handler could be started",
+                          error != nullptr ? os_error_of(error) : 0});
+        });
       },
       new Done(std::move(done)));
 }

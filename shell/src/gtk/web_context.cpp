@@ -13,19 +13,23 @@ gchar* cache_dir_of(const std::string& identifier) {
 
 }  // namespace
 
-void prepare_web_engine(const std::string& identifier, bool closed) {
+void prepare_web_engine(const std::string& identifier, bool closed, std::string_view network_rules) {
   g_autofree gchar* cache_dir = cache_dir_of(identifier);
-  if (closed) begin_network_filter(cache_dir);
+  if (closed) begin_network_filter(cache_dir, network_rules);
 }
 
 WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
-                          bool closed) {
+                          bool closed, std::string_view network_rules) {
   g_autofree gchar* cache_dir = cache_dir_of(identifier);
   WebEngine engine;
   // Nothing a page or a document's viewer stores outlives the instance: the
   // program keeps no history, and no document leaves anything behind.
   engine.session = webkit_network_session_new_ephemeral();
-  if (closed) engine.network_filter = close_network(engine.session, cache_dir);
+  if (closed) {
+    Result<WebKitUserContentFilter*> filter = close_network(engine.session, cache_dir, network_rules);
+    if (filter) engine.network_filter = filter.value();
+    else engine.uncontained = filter.error().message;
+  }
 
   engine.context = webkit_web_context_new();
   // Local documents only: no memory is spent caching pages of the web.

@@ -26,6 +26,7 @@ WebWindow::WebWindow(const WindowSetup& setup, WebKitWebView* related, const Win
       scripts_(setup.scripts),
       viewer_(setup.viewer),
       initialization_script_(options.initialization_script),
+      refusal_(setup.refusal),
       owner_(owner) {
   const WebEngine& engine = setup.engine;
   content_ = webkit_user_content_manager_new();
@@ -75,6 +76,7 @@ WebWindow::~WebWindow() {
 
 void WebWindow::place_scripts(const std::optional<std::string>& recovered_file) {
   webkit_user_content_manager_remove_all_scripts(content_);
+  if (!refusal_.empty()) return;
   // Read, and taken away, by the API placed next (api.js).
   if (recovered_file && !scripts_.api.empty()) {
     add_page_script(content_, "window.__shellRecoveredFile = " + nlohmann::json(*recovered_file).dump() + ";", nullptr);
@@ -92,9 +94,12 @@ void WebWindow::watch_the_view() {
   answer_script_dialogs(view_);
   // A print the user did not ask for in this window shows nothing.
   g_signal_connect(view_, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer data) -> gboolean {
-                     if (static_cast<WebWindow*>(data)->consume_press()) return FALSE;
-                     trace("print refused");
-                     return TRUE;
+                     bool refused = true;
+                     guard_callback([&] {
+                       refused = !static_cast<WebWindow*>(data)->consume_press();
+                       if (refused) trace("print refused");
+                     });
+                     return refused;
                    }),
                    this);
   guard_navigation(view_, viewer_.origin, [this](const std::string& uri) { owner_.on_link_clicked(uri); });
@@ -113,7 +118,9 @@ void WebWindow::watch_presses() {
   gtk_event_controller_set_propagation_phase(presses, GTK_PHASE_CAPTURE);
   g_signal_connect(presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer data) -> gboolean {
                      const GdkEventType type = gdk_event_get_event_type(event);
-                     if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS) static_cast<WebWindow*>(data)->note_press();
+                     if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS) {
+                       guard_callback([&] { static_cast<WebWindow*>(data)->note_press(); });
+                     }
                      return FALSE;
                    }),
                    this);
@@ -129,6 +136,11 @@ void WebWindow::grant_changed() {
 
 void WebWindow::load_start_page() {
   note_document_activity();
+  // A page that could be shown uncontained is not shown at all.
+  if (!refusal_.empty()) {
+    trace("page refused " + label() + ": " + refusal_);
+    return show_plain_text(refusal_);
+  }
   webkit_web_view_load_uri(view_, start_uri_.c_str());
 }
 

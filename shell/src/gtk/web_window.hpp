@@ -33,6 +33,10 @@ struct WindowSetup {
   PageScripts scripts;
   const EmbeddedViewer& viewer;
   std::span<const Shortcut> shortcuts;
+  // Shown in place of every page, which then gets none of the scripts, when
+  // a layer that keeps pages to themselves could not be set up; empty: all
+  // are in place.
+  std::string refusal;
 };
 
 // A top-level window hosting one web view, whose pages of the application's
@@ -90,6 +94,7 @@ class WebWindow final : public PageWindow {
   PageScripts scripts_;
   const EmbeddedViewer& viewer_;
   std::string initialization_script_;
+  std::string refusal_;
   WindowOwner& owner_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
