@@ -22,8 +22,9 @@ class CrashRecovery {
   static constexpr int kMaxCrashes = 3;
   static constexpr std::chrono::minutes kForgiveAfter{10};
   // How long a window counts as busy after its document last did something:
-  // the viewer still draws for a while after the last byte it read.
-  static constexpr std::chrono::seconds kBusyFor{3};
+  // the viewer still parses and draws for a while after the last byte it
+  // read, and a loaded machine stretches that while past 3 s.
+  static constexpr std::chrono::seconds kBusyFor{10};
 
   enum class Action { kReload, kReloadAlone, kGiveUp };
 

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "patience.hpp"
 #include "resource_bundle.hpp"
 #include "shell/app.hpp"
 
@@ -35,23 +36,23 @@ class WebSession {
 
   // Runs the event loop until `condition` holds or `timeout` passes.
   bool spin_until(const std::function<bool()>& condition,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                  std::chrono::milliseconds timeout = support::kPatience);
   void spin_for(std::chrono::milliseconds duration);
   // Like spin_until, for a condition too costly to test at every event, such
   // as a look at the screen.
   bool poll_until(const std::function<bool()>& condition,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                  std::chrono::milliseconds timeout = support::kPatience,
                   std::chrono::milliseconds interval = std::chrono::milliseconds(200));
 
   // Runs `body` as an async function in the page of `label` and gives its
   // value; fails the test on an error or a time-out.
   nlohmann::json eval(const std::string& label, const std::string& body,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                      std::chrono::milliseconds timeout = support::kPatience);
 
   // Waits until the page of `label` has loaded and `condition` (a script
   // expression) is true.
   bool wait_for(const std::string& label, const std::string& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                std::chrono::milliseconds timeout = support::kPatience);
 
  private:
   std::optional<shell::Handle> handle_;
