@@ -1,17 +1,12 @@
 // A window of a running instance that shows a document, given another by the
 // user, timed from the user's act until the window shows the new document's
-// page 1; and the memory of what the instance keeps ready for later launches.
-//   gestures <runs> <program> <switched program> <drag source>
+// page 1.
+//   gestures <runs> <program> <drag source>
 // Prints one line a figure, "<figure> <median> <min> <max>" over the runs:
 //   drop       ms from the release of a PDF dragged onto the window
 //   dialog     ms from Return in the open dialog (Ctrl+O), the path typed
 //   reload     ms from the shown file's replacement by another PDF (a rename
 //              over it, as editors save), the program's quiet wait included
-//   ready-own  MiB of the instance's tree that is its own (Pss_Anon and
-//              Pss_Shmem), idle with its one window, less the same with the
-//              switch "ready-view-off" of the tests' own program (see
-//              tests/support/vellix_switched.cpp): what the view kept ready
-//              for a later launch costs; nought where the program keeps none
 // The documents alternate between two that a screenshot tells apart: the
 // sample's page 1 and a one-page sample whose block is green.
 // Run it on a private display (tests/support/run-in-session.sh).
@@ -30,7 +25,6 @@
 #include "launch_watch.hpp"
 #include "paths.hpp"
 #include "process.hpp"
-#include "process_tree.hpp"
 #include "x11.hpp"
 
 namespace {
@@ -85,14 +79,13 @@ support::Process start(const std::string& program, const std::string& pdf, const
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: gestures <runs> <program> <switched program> <drag source>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: gestures <runs> <program> <drag source>\n");
     return 2;
   }
   const int runs = std::stoi(argv[1]);
   const std::string program = argv[2];
-  const std::string switched = argv[3];
-  const std::string drag_source = argv[4];
+  const std::string drag_source = argv[3];
   support::Display display;
   support::TempDir dir;
   std::vector<double> dropped, chosen, reloaded;
@@ -156,27 +149,8 @@ int main(int argc, char** argv) {
   (void)instance.wait_for_exit(10s);
   poll_until([&] { return bench::program_windows(display) == 0; });
 
-  // The instance idle with one window, with and without its ready view.
-  std::vector<double> ready_own;
-  for (int run = 0; run < std::min(runs, 3); ++run) {
-    double own[2] = {0, 0};
-    for (int way = 0; way < 2; ++way) {
-      const std::string name = "weighed-" + std::to_string(run) + "-" + std::to_string(way) + ".pdf";
-      support::Process weighed = start(switched, make_document(dir, name, 0), way == 0 ? "" : "ready-view-off");
-      if (!until_shown(display, name, look_of(0).colour, Clock::now())) return failed("the weighed instance drew nothing");
-      const auto tree = support::weigh_tree_once_idle(weighed.pid());
-      if (!tree) return failed("the weighed instance was not idle");
-      own[way] = static_cast<double>(support::total_own_kib(*tree)) / 1024.0;
-      weighed.signal(SIGKILL);
-      (void)weighed.wait_for_exit(10s);
-      poll_until([&] { return bench::program_windows(display) == 0; });
-    }
-    ready_own.push_back(own[0] - own[1]);
-  }
-
   bench::print_figure("drop", dropped);
   bench::print_figure("dialog", chosen);
   bench::print_figure("reload", reloaded);
-  bench::print_figure("ready-own", ready_own);
   return 0;
 }

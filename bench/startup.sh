@@ -126,8 +126,8 @@ done
 note "timing later launches and weighing windows ($runs runs)"
 session ./build/bench/bench_second_launch "$runs" "$small" > "$work/instance" ||
   fail "timing later launches failed"
-note "timing a drop, the open dialog and a reload, and weighing what is kept ready ($runs runs)"
-session ./build/bench/bench_gestures "$runs" ./build/vellix ./build/vellix_switched ./build/tests/program/drag_source \
+note "timing a drop, the open dialog and a reload ($runs runs)"
+session ./build/bench/bench_gestures "$runs" ./build/vellix ./build/tests/program/drag_source \
   > "$work/gestures" || fail "timing the gestures failed"
 note "checking a 2 GiB file"
 session ./build/bench/bench_file_stream > "$work/file" 2> "$work/file.log" ||
@@ -164,7 +164,7 @@ for document in big linearized flat; do
   require "whole-$document" page-1 pss last-page
 done
 require vellix-worker-late-small page-1 pss
-require gestures drop dialog reload ready-own
+require gestures drop dialog reload
 require instance later-ended later-drawn pss-1-window pss-5-windows pss-10-windows fresh-one-window-pss \
   fresh-one-window-drawn after-100-pss after-100-drawn
 echo "$stages" | while IFS='|' read -r stage label; do
@@ -218,10 +218,6 @@ for row in "evince Evince" "zathura Zathura" "mupdf MuPDF" "embed WebKitGTK embe
   key=${row%% *}
   echo "| beside it: ${row#* }, cold start | $(spread "$key-small" page-1) | $(of_evince "$key-small" page-1) |"
 done
-echo
-echo "| a running Vellix instance, idle with one window | MiB |"
-echo "|---|---:|"
-echo "| the view kept ready for a later launch: its own memory (Pss_Anon + Pss_Shmem) | $(spread gestures ready-own) |"
 
 echo
 echo "| small PDF, no GPU | GTK initialised (ms since start) | page 1 (ms) | memory (MiB) |"
