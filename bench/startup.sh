@@ -2,9 +2,8 @@
 # The performance table: launch to page 1 and memory of Vellix beside a bare
 # web view of the same engine and other PDF viewers from Debian, on a small
 # and a big PDF; later launches into a running instance and its memory with
-# more windows; a drop, the open dialog and a reload in a running window, and
-# what the instance keeps ready; the PDF check of a 2 GiB file; and the stages
-# of a cold start.
+# more windows; a drop, the open dialog and a reload in a running window; the
+# PDF check of a 2 GiB file; and the stages of a cold start.
 # Every viewer runs on a private display, and nothing it started outlives it.
 #   sh bench/startup.sh [runs]      (default 5; prints Markdown tables)
 set -eu
