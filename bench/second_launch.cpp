@@ -153,18 +153,27 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         support::Process later = launch(pdf);
         const auto timing = watch(display, later, name, 1 + static_cast<std::size_t>(i), start, true);
-        if (!timing) return std::nullopt;
+        if (!timing) {
+          std::fprintf(stderr, "churn: %s did not show page 1\n", name.c_str());
+          return std::nullopt;
+        }
         if (!first_drawn) first_drawn = timing->drawn;
       }
       for (const auto& window : display.windows()) {
         if (window.title != "churn.pdf — Vellix") display.request_close(window);
       }
-      if (!poll_until([&] { return program_windows(display) == 1; })) return std::nullopt;
+      if (!poll_until([&] { return program_windows(display) == 1; })) {
+        std::fprintf(stderr, "churn: the windows did not close\n");
+        return std::nullopt;
+      }
       return first_drawn;
     };
     auto weigh = [&]() -> std::optional<double> {
       const auto tree = support::weigh_tree_once_idle(instance.pid());
-      if (!tree) return std::nullopt;
+      if (!tree) {
+        std::fprintf(stderr, "churn: the instance was not idle\n");
+        return std::nullopt;
+      }
       return static_cast<double>(support::total_pss_kib(*tree)) / 1024.0;
     };
     // As a user's next launch does, each timed one finds the instance at rest.
