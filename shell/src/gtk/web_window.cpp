@@ -35,15 +35,16 @@ WebWindow::WebWindow(const WindowSetup& setup, WebKitWebView* related, const Win
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::shell", G_CALLBACK(on_script_message), this);
 
-  // A related view brings its context and session along. Held here, not only
-  // by the window: a window the user closes lets its child go before it says
-  // it is gone, and the view's handlers are taken off afterwards.
-  view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(related != nullptr
-                              ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", engine.settings,
-                                             "user-content-manager", content_, nullptr)
-                              : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "network-session",
-                                             engine.session, "settings", engine.settings, "user-content-manager",
-                                             content_, nullptr)));
+  // A related view brings its context and session along.
+  gpointer view = related != nullptr
+                      ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", engine.settings,
+                                     "user-content-manager", content_, nullptr)
+                      : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "network-session",
+                                     engine.session, "settings", engine.settings, "user-content-manager", content_,
+                                     nullptr);
+  // Held here as well as by the window: a window the user closes lets its
+  // child go before it says it is gone, and the view's handlers come off after.
+  view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
   watch_page_loads(view_);
   watch_the_view();
 
