@@ -79,8 +79,15 @@ class PageWindow {
   // The window is busy with its document (see CrashRecovery).
   void note_document_activity() { recovery_.note_activity(CrashRecovery::Clock::now()); }
   bool busy_with_document(CrashRecovery::Clock::time_point now) const { return recovery_.busy(now); }
-  std::optional<CrashRecovery::Clock::time_point> busy_until() const { return recovery_.busy_until(); }
-  CrashRecovery::Action on_page_died() { return recovery_.on_crash(CrashRecovery::Clock::now()); }
+  std::optional<CrashRecovery::Clock::time_point> last_document_activity() const {
+    return recovery_.last_activity();
+  }
+  CrashRecovery::Action on_page_died(CrashRecovery::Death death) {
+    return recovery_.on_crash(CrashRecovery::Clock::now(), death);
+  }
+  CrashRecovery::Action on_stall() { return recovery_.on_stall(CrashRecovery::Clock::now()); }
+  // Blamed once, so in a web process of its own.
+  bool set_apart() const { return recovery_.set_apart(); }
 
  private:
   std::string label_;

@@ -139,10 +139,10 @@ TEST_F(Recovery, EveryWindowComesBackWithTheDocumentItShowed) {
   })) << told().substr(mark);
 }
 
-// The test kills the one web process whenever the bad document is handed to
-// its viewer. Its window is to blame each time: it loads again alone, and
-// after the third death shows the crash text; every other window comes back
-// with its document after every death.
+// The test kills every web process whenever the bad document is handed to
+// its viewer. Its window is to blame each time: it loads again in a process
+// of its own, and after the third death shows the crash text; every other
+// window comes back with its document after every death.
 class BadDocument : public Recovery, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BadDocument, EndsOnTheCrashTextWhileTheOtherWindowsComeBackEveryTime) {
@@ -188,7 +188,9 @@ TEST_P(BadDocument, EndsOnTheCrashTextWhileTheOtherWindowsComeBackEveryTime) {
     kill_web_processes();
     ASSERT_TRUE(await_told("page died " + bad_label, deaths.back())) << deaths.size();
     if (deaths.size() < 3) {
-      // Once the other windows are done with their documents, it loads alone.
+      // Once the other windows are done with their documents, in a process
+      // of its own.
+      ASSERT_TRUE(await_told("page set apart " + bad_label, deaths.back()));
       const auto again = await_told("page reloaded " + bad_label, deaths.back(), 120s);
       ASSERT_TRUE(again) << deaths.size();
       load_from = *again;

@@ -40,35 +40,47 @@ TEST(EventSubscriptions, ReachEveryWindowOrTheirOwn) {
 }
 
 // A window busy with its document when the process dies is to blame: it
-// reloads alone, and gives up after three such deaths however slow, unless
-// it lived long enough between them to be forgiven. A window that was only
-// showing its document reloads at once, every time.
+// loads again in a process of its own, and gives up after three such deaths
+// however slow, unless it lived long enough between them to be forgiven. A
+// death by memory blames the windows busy within the climb to the bound. A
+// window that was only showing its document reloads at once, every time.
 TEST(CrashRecovery, BlamesTheWindowsBusyWithTheirDocumentsOnly) {
   using namespace std::chrono_literals;
   using Action = shell::CrashRecovery::Action;
+  using Death = shell::CrashRecovery::Death;
   using Recovery = shell::CrashRecovery;
   const auto start = Recovery::Clock::time_point{} + 1h;
-  // Deaths while it loads, `apart` from each other; each load began 1 s before.
-  auto deaths_while_loading = [&](Recovery& recovery, std::chrono::seconds apart, int count) {
+  const auto kAlone = Action::kReloadAlone;
+  const auto kForgiven = Recovery::kForgiveAfter + 1s;
+  const struct {
+    const char* name;
+    Death death;
+    std::chrono::seconds after;  // since its document last did something
+    std::chrono::seconds apart;  // between the deaths
     std::vector<Action> actions;
-    for (int i = 0; i < count; ++i) {
-      recovery.note_activity(start + i * apart);
-      actions.push_back(recovery.on_crash(start + i * apart + 1s));
-    }
-    return actions;
+  } cases[] = {
+      {"crashes while loading", Death::kCrash, 1s, 10s, {kAlone, kAlone, Action::kGiveUp}},
+      // A document that takes minutes to kill its process is given up all
+      // the same; a window that lived long enough since its last death is
+      // forgiven.
+      {"crashes minutes apart", Death::kCrash, 1s, 240s, {kAlone, kAlone, Action::kGiveUp}},
+      {"crashes long apart", Death::kCrash, 1s, kForgiven, {kAlone, kAlone, kAlone, kAlone}},
+      {"crashes after the busy time", Death::kCrash, Recovery::kBusyFor, 10s, {Action::kReload, Action::kReload}},
+      {"memory, a minute after", Death::kOutOfMemory, 60s, 90s, {kAlone, kAlone, Action::kGiveUp}},
+      {"memory, long after", Death::kOutOfMemory, Recovery::kClimbsFor, 10s, {Action::kReload, Action::kReload}},
   };
-  Recovery loading;
-  EXPECT_EQ(deaths_while_loading(loading, 10s, 3),
-            (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kGiveUp}));
-  // A document that takes minutes to kill its process is given up all the
-  // same; a window that lived long enough since its last death is forgiven.
-  Recovery slow;
-  EXPECT_EQ(deaths_while_loading(slow, 4min, 3),
-            (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kGiveUp}));
-  Recovery far_apart;
-  EXPECT_EQ(deaths_while_loading(far_apart, Recovery::kForgiveAfter + 1s, 4),
-            (std::vector<Action>{Action::kReloadAlone, Action::kReloadAlone, Action::kReloadAlone,
-                                 Action::kReloadAlone}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recovery recovery;
+    std::vector<Action> actions;
+    for (std::size_t i = 0; i < c.actions.size(); ++i) {
+      const auto load = start + static_cast<int>(i) * c.apart;
+      recovery.note_activity(load);
+      actions.push_back(recovery.on_crash(load + c.after, c.death));
+    }
+    EXPECT_EQ(actions, c.actions);
+    EXPECT_EQ(recovery.set_apart(), c.actions.front() != Action::kReload);
+  }
 
   Recovery showing;
   EXPECT_EQ(showing.on_crash(start), Action::kReload);  // never busy at all
@@ -78,11 +90,12 @@ TEST(CrashRecovery, BlamesTheWindowsBusyWithTheirDocumentsOnly) {
     EXPECT_FALSE(showing.busy(start + Recovery::kBusyFor + i * 1s));
     EXPECT_EQ(showing.on_crash(start + Recovery::kBusyFor + i * 1s), Action::kReload) << i;
   }
+  EXPECT_FALSE(showing.set_apart());
 }
 
-// A death ends the window's busy time: a window waiting to load again may
-// get a process back through a related window's load, and a death before its
-// own load is none of its doing.
+// A death ends the window's busy time: a related window's load may bring
+// its process back before its own, and a death before its own load is none
+// of its doing. A stall blamed on it counts as a death does.
 TEST(CrashRecovery, BlamesAWindowAgainOnlyOnceItHasLoadedAgain) {
   using namespace std::chrono_literals;
   using Action = shell::CrashRecovery::Action;
@@ -96,6 +109,14 @@ TEST(CrashRecovery, BlamesAWindowAgainOnlyOnceItHasLoadedAgain) {
   EXPECT_EQ(recovery.on_crash(start + 4s), Action::kReloadAlone);
   recovery.note_activity(start + 5s);
   EXPECT_EQ(recovery.on_crash(start + 6s), Action::kGiveUp);
+
+  shell::CrashRecovery stalled;
+  EXPECT_FALSE(stalled.set_apart());
+  EXPECT_EQ(stalled.on_stall(start), Action::kReloadAlone);
+  EXPECT_TRUE(stalled.set_apart());
+  stalled.note_activity(start + 1s);
+  EXPECT_EQ(stalled.on_crash(start + 2s), Action::kReloadAlone);
+  EXPECT_EQ(stalled.on_stall(start + 3s), Action::kGiveUp);
 }
 
 // A web process takes ten windows in its life, then the next window starts

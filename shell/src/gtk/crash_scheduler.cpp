@@ -12,9 +12,10 @@ CrashScheduler::~CrashScheduler() {
   if (timer_ != 0) g_source_remove(timer_);
 }
 
-void CrashScheduler::page_died(WebWindow& window) {
-  trace("page died " + window.label());
-  switch (window.on_page_died()) {
+void CrashScheduler::page_died(WebWindow& window, CrashRecovery::Death death) {
+  const bool by_memory = death == CrashRecovery::Death::kOutOfMemory;
+  trace("page died " + window.label() + (by_memory ? " of memory" : ""));
+  switch (window.on_page_died(death)) {
     case CrashRecovery::Action::kReload:
       // A window held back that loads again now has no turn to wait for.
       std::erase(held_, window.label());
@@ -26,10 +27,15 @@ void CrashScheduler::page_died(WebWindow& window) {
       if (timer_ == 0) release_next();
       break;
     case CrashRecovery::Action::kGiveUp:
-      trace("page given up " + window.label());
-      window.show_plain_text(crashed_text_);
+      give_up(window);
       break;
   }
+}
+
+void CrashScheduler::blame_for_stall(WebWindow& window) {
+  if (window.on_stall() == CrashRecovery::Action::kGiveUp) return give_up(window);
+  trace("page set apart " + window.label() + " in its process");
+  processes_.left(window.label());
 }
 
 void CrashScheduler::release_next() {
@@ -40,12 +46,14 @@ void CrashScheduler::release_next() {
   CrashRecovery::Clock::time_point idle = now;
   windows_.each([&](const WebWindow& window) {
     if (std::find(held_.begin(), held_.end(), window.label()) != held_.end()) return;
-    if (auto until = window.busy_until(); until && *until > idle) idle = *until;
+    const auto active = window.last_document_activity();
+    if (active && *active + CrashRecovery::kBusyFor > idle) idle = *active + CrashRecovery::kBusyFor;
   });
   if (idle <= now) {
     WebWindow* window = windows_.find(held_.front());
     held_.pop_front();
-    window->reload_after_crash();
+    trace("page set apart " + window->label());
+    processes_.set_apart(*window);
     if (held_.empty()) return;
     // The window just reloaded is busy now; the next waits for it.
     idle = now + CrashRecovery::kBusyFor;
@@ -59,6 +67,15 @@ gboolean CrashScheduler::on_timer(gpointer data) {
   self->timer_ = 0;
   guard_callback([&] { self->release_next(); });
   return G_SOURCE_REMOVE;
+}
+
+void CrashScheduler::give_up(WebWindow& window) {
+  trace("page given up " + window.label());
+  // Out of any process another window may join; its own may have died
+  // or may not answer, so the text is shown in a new one.
+  processes_.left(window.label());
+  window.move_to_process(nullptr);
+  window.show_plain_text(crashed_text_);
 }
 
 }  // namespace shell

@@ -152,6 +152,7 @@ void GtkShell::on_page_call(WebWindow& window, const std::string& message, std::
 
 void GtkShell::on_window_gone(std::string label) {
   processes_.left(label);
+  stalls_.forget(label);
   windows_.remove(label);
   end_loop_if_no_window();
 }
@@ -167,8 +168,13 @@ void GtkShell::on_link_clicked(const std::string& uri) {
   });
 }
 
-void GtkShell::on_page_died(WebWindow& window) {
-  crashes_.page_died(window);
+void GtkShell::on_page_died(WebWindow& window, CrashRecovery::Death death) {
+  stalls_.forget(window.label());
+  crashes_.page_died(window, death);
+}
+
+void GtkShell::on_responsiveness_changed(WebWindow& window, bool answers, CrashRecovery::Clock::time_point asked) {
+  stalls_.responsiveness_changed(window, answers, asked);
 }
 
 void GtkShell::on_drag(WebWindow& window, std::string_view event, const json& payload) {

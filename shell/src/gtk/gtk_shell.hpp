@@ -15,6 +15,7 @@
 #include "crash_scheduler.hpp"
 #include "page_scheme.hpp"
 #include "process_pool.hpp"
+#include "stall_watch.hpp"
 #include "shell/app.hpp"
 #include "shell/handle.hpp"
 #include "web_context.hpp"
@@ -63,7 +64,8 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   void on_page_call(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply) override;
   void on_window_gone(std::string label) override;
   void on_link_clicked(const std::string& uri) override;
-  void on_page_died(WebWindow& window) override;
+  void on_page_died(WebWindow& window, CrashRecovery::Death death) override;
+  void on_responsiveness_changed(WebWindow& window, bool answers, CrashRecovery::Clock::time_point asked) override;
   void on_drag(WebWindow& window, std::string_view event, const nlohmann::json& payload) override;
   void close_soon(std::string label) override;
   void on_shortcut(WebWindow& window, const std::string& name) override;
@@ -81,7 +83,8 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   WindowSetup window_setup_;
   WindowRegistry windows_;
   ProcessPool processes_{engine_, tuning_->windows_per_process};
-  CrashScheduler crashes_{windows_, config_.page_crashed_text};
+  CrashScheduler crashes_{windows_, processes_, config_.page_crashed_text};
+  StallWatch stalls_{windows_, processes_, crashes_};
   GMainLoop* loop_ = nullptr;
   int kept_running_ = 0;  // tokens of keep_running() alive; UI thread only
   std::atomic<bool> ended_ = false;

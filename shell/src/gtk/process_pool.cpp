@@ -21,9 +21,7 @@ WebKitWebView* ProcessPool::place(const WindowRegistry& windows) {
     if (const WebWindow* window = windows.find(label)) related = window->view();
   }
   if (!turns_.starts_process(related != nullptr)) return related;
-  if (spare_ != nullptr) g_signal_handlers_disconnect_by_data(spare_, this);
-  taken_ = std::exchange(spare_, nullptr);
-  return taken_;
+  return take_spare();
 }
 
 void ProcessPool::placed(const std::string& label) {
@@ -31,6 +29,49 @@ void ProcessPool::placed(const std::string& label) {
   // The window's page has the process now; the spare's own page goes.
   if (taken_ != nullptr) g_object_unref(std::exchange(taken_, nullptr));
   if (spare_ == nullptr && turns_.one_has_filled()) prepare_spare();
+}
+
+void ProcessPool::set_apart(WebWindow& window) {
+  left(window.label());
+  window.move_to_process(nullptr);
+  window.reload_after_crash();
+}
+
+std::vector<std::string> ProcessPool::sharing_with(const std::string& label) const {
+  std::vector<std::string> labels;
+  const auto found = turn_of_.find(label);
+  if (found == turn_of_.end()) return labels;
+  for (const auto& [other, turn] : turn_of_) {
+    if (turn == found->second) labels.push_back(other);
+  }
+  return labels;
+}
+
+void ProcessPool::move_to_new_process(const std::vector<std::string>& labels, const WindowRegistry& windows) {
+  bool first = true;
+  for (const std::string& label : labels) {
+    WebWindow* window = windows.find(label);
+    if (window == nullptr) continue;
+    left(label);
+    // The first starts the process; the rest join it as new windows would.
+    WebKitWebView* related = nullptr;
+    if (first) {
+      turns_.starts_process(false);
+      related = take_spare();
+    } else {
+      related = place(windows);
+    }
+    first = false;
+    window->move_to_process(related);
+    placed(label);
+    window->reload_after_crash();
+  }
+}
+
+WebKitWebView* ProcessPool::take_spare() {
+  if (spare_ != nullptr) g_signal_handlers_disconnect_by_data(spare_, this);
+  taken_ = std::exchange(spare_, nullptr);
+  return taken_;
 }
 
 void ProcessPool::prepare_spare() {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <webkit/webkit.h>
 
@@ -30,8 +31,20 @@ class ProcessPool {
   void placed(const std::string& label);
   void left(const std::string& label) { turn_of_.erase(label); }
 
+  // A window blamed for its process's death (see CrashRecovery) loads
+  // again in a process of its own, which no window joins.
+  void set_apart(WebWindow& window);
+  // The windows that share a process with `label`'s, it included; none for
+  // a window set apart.
+  std::vector<std::string> sharing_with(const std::string& label) const;
+  // Moves the windows of `labels` together into a process that no other
+  // window has, the spare if there is one, and loads their pages again.
+  void move_to_new_process(const std::vector<std::string>& labels, const WindowRegistry& windows);
+
  private:
   void prepare_spare();
+  // The spare, for a window that starts a process; null if there is none.
+  WebKitWebView* take_spare();
   static void on_spare_died(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self);
 
   const WebEngine& engine_;

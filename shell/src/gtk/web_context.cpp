@@ -6,6 +6,33 @@
 
 namespace shell {
 
+namespace {
+
+// Every web process ends once its own memory, as the engine counts it, passes
+// kWebProcessMemoryLimitMiB: a document that inflates a stream without end
+// costs its process, not the machine. The engine looks every
+// kMemoryPollSeconds; each look costs an idle process 10 to 20 ms of its main
+// thread, and a document that fills memory as fast as it can was measured to
+// climb about 130 MiB a second in between. Below nine tenths of the bound the
+// engine does nothing, so an honest document (the biggest measured used a
+// fifth of it) is never asked to give memory back. The engine gives the
+// process's windows their own death (see CrashRecovery).
+constexpr guint kMemoryPollSeconds = 5;
+
+WebKitWebContext* make_context() {
+  g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMiB);
+  // Each threshold must lie between its neighbours as they stand: from the
+  // top down.
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_strict_threshold(memory, 0.95);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.9);
+  webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryPollSeconds);
+  return WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+}
+
+}  // namespace
+
 WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
                           bool closed, std::string_view network_rules) {
   g_autofree gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
@@ -19,7 +46,7 @@ WebEngine make_web_engine(const std::string& identifier, const std::string& lang
     else engine.uncontained = filter.error().message;
   }
 
-  engine.context = webkit_web_context_new();
+  engine.context = make_context();
   // Local documents only: no memory is spent caching pages of the web.
   webkit_web_context_set_cache_model(engine.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   // Pages read their language from navigator.language, the engine's viewer

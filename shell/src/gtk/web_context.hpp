@@ -21,6 +21,10 @@ struct WebEngine {
   std::string uncontained;
 };
 
+// The most memory a web process may hold before the engine ends it (see
+// web_context.cpp).
+inline constexpr unsigned kWebProcessMemoryLimitMiB = 2048;
+
 // `language`: the language tag pages are shown in (empty: the locale's).
 // `software_only`: no GPU can be reached, so pages are composited without GL.
 // `closed`: no page reaches the network, by the content filter's own rules

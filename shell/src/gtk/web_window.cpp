@@ -26,35 +26,20 @@ WebWindow::WebWindow(const WindowSetup& setup, WebKitWebView* related, const Win
       scripts_(setup.scripts),
       viewer_(setup.viewer),
       initialization_script_(options.initialization_script),
+      min_inner_size_(options.min_inner_size),
+      engine_(setup.engine),
       refusal_(setup.refusal),
       owner_(owner) {
-  const WebEngine& engine = setup.engine;
   content_ = webkit_user_content_manager_new();
   place_scripts(std::nullopt);
-  if (engine.network_filter != nullptr) webkit_user_content_manager_add_filter(content_, engine.network_filter);
+  if (engine_.network_filter != nullptr) webkit_user_content_manager_add_filter(content_, engine_.network_filter);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::shell", G_CALLBACK(on_script_message), this);
-
-  // A related view brings its context and session along.
-  gpointer view = related != nullptr
-                      ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", engine.settings,
-                                     "user-content-manager", content_, nullptr)
-                      : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "network-session",
-                                     engine.session, "settings", engine.settings, "user-content-manager", content_,
-                                     nullptr);
-  // Held here as well as by the window: a window the user closes lets its
-  // child go before it says it is gone, and the view's handlers come off after.
-  view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
-  watch_page_loads(view_);
-  watch_the_view();
 
   window_ = GTK_WINDOW(gtk_window_new());
   gtk_window_set_title(window_, options.title.c_str());
   gtk_window_set_default_size(window_, options.inner_size.width, options.inner_size.height);
-  if (options.min_inner_size) {
-    gtk_widget_set_size_request(GTK_WIDGET(view_), options.min_inner_size->width, options.min_inner_size->height);
-  }
-  gtk_window_set_child(window_, GTK_WIDGET(view_));
+  make_view(related);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_window_destroyed), this);
   add_file_drop_target(window_, [this](std::string_view event, const nlohmann::json& payload) {
     owner_.on_drag(*this, event, payload);
@@ -68,6 +53,7 @@ WebWindow::~WebWindow() {
   g_cancellable_cancel(work_);
   g_object_unref(work_);
   g_signal_handlers_disconnect_by_data(content_, this);
+  answers_.reset();
   g_signal_handlers_disconnect_by_data(view_, this);
   webkit_user_content_manager_unregister_script_message_handler(content_, kBridgeHandler, kBridgeWorld);
   g_object_unref(content_);
@@ -76,6 +62,35 @@ WebWindow::~WebWindow() {
     gtk_window_destroy(window_);
   }
   g_object_unref(view_);
+}
+
+void WebWindow::make_view(WebKitWebView* related) {
+  // A related view brings its context and session along.
+  gpointer view = related != nullptr
+                      ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", engine_.settings,
+                                     "user-content-manager", content_, nullptr)
+                      : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine_.context, "network-session",
+                                     engine_.session, "settings", engine_.settings, "user-content-manager", content_,
+                                     nullptr);
+  // Held here as well as by the window: a window the user closes lets its
+  // child go before it says it is gone, and the view's handlers come off after.
+  view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+  watch_page_loads(view_);
+  watch_the_view();
+  answers_ = std::make_unique<AnswerWatch>(view_, kBridgeWorld, [this](bool answers, AnswerWatch::Clock::time_point asked) {
+    owner_.on_responsiveness_changed(*this, answers, asked);
+  });
+  if (min_inner_size_) gtk_widget_set_size_request(GTK_WIDGET(view_), min_inner_size_->width, min_inner_size_->height);
+  gtk_window_set_child(window_, GTK_WIDGET(view_));
+}
+
+void WebWindow::move_to_process(WebKitWebView* related) {
+  answers_.reset();
+  g_signal_handlers_disconnect_by_data(view_, this);
+  // The window lets it go as it takes the new one, and with it the old
+  // view's share of its process.
+  g_object_unref(view_);
+  make_view(related);
 }
 
 void WebWindow::place_scripts(const std::optional<std::string>& recovered_file) {
@@ -111,7 +126,18 @@ void WebWindow::watch_the_view() {
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
                      auto* self = static_cast<WebWindow*>(data);
                      if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-                     guard_callback([&] { self->owner_.on_page_died(*self); });
+                     const auto death = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                            ? CrashRecovery::Death::kOutOfMemory
+                                            : CrashRecovery::Death::kCrash;
+                     guard_callback([&] { self->owner_.on_page_died(*self, death); });
+                   }),
+                   this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     auto* self = static_cast<WebWindow*>(data);
+                     if (event == WEBKIT_LOAD_STARTED) self->answers_->page_loading(true);
+                     if (event != WEBKIT_LOAD_FINISHED) return;
+                     self->answers_->page_loading(false);
+                     trace("page loaded " + self->label());
                    }),
                    this);
 }
@@ -123,7 +149,11 @@ void WebWindow::watch_presses() {
   g_signal_connect(presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer data) -> gboolean {
                      const GdkEventType type = gdk_event_get_event_type(event);
                      if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS) {
-                       guard_callback([&] { static_cast<WebWindow*>(data)->note_press(); });
+                       guard_callback([&] {
+                         auto* self = static_cast<WebWindow*>(data);
+                         self->note_press();
+                         self->answers_->ask();
+                       });
                      }
                      return FALSE;
                    }),
@@ -237,6 +267,7 @@ void WebWindow::close_soon() {
 }
 
 void WebWindow::deliver(const std::string& event) {
+  answers_->ask();
   const std::string script = "__shellDeliver(" + nlohmann::json(event).dump() + ")";
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), kBridgeWorld,
                                       nullptr, nullptr, nullptr, nullptr);

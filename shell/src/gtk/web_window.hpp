@@ -10,6 +10,7 @@
 #include <webkit/webkit.h>
 
 #include "../page_window.hpp"
+#include "answer_watch.hpp"
 #include "file_watch.hpp"
 #include "shell/shortcut.hpp"
 #include "shell/embedded_viewer.hpp"
@@ -58,6 +59,10 @@ class WebWindow final : public PageWindow {
   // Loads the start page again after the engine's process for it died,
   // telling the page which file it showed then, if any.
   void reload_after_crash();
+  // Puts a new view, in the process of `related` (null: a process of its
+  // own), in place of the window's view, which goes, and with it its share of
+  // its process. The new view shows nothing until it is told to.
+  void move_to_process(WebKitWebView* related);
   // Shows `text`, and nothing else, in place of the page.
   void show_plain_text(const std::string& text);
   // Closes the window as its close button does.
@@ -83,6 +88,7 @@ class WebWindow final : public PageWindow {
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                     gpointer self);
   static void on_window_destroyed(GtkWidget*, gpointer self);
+  void make_view(WebKitWebView* related);
   void watch_the_view();
   void watch_presses();
   void load_start_page();
@@ -94,12 +100,15 @@ class WebWindow final : public PageWindow {
   PageScripts scripts_;
   const EmbeddedViewer& viewer_;
   std::string initialization_script_;
+  std::optional<Size> min_inner_size_;
+  const WebEngine& engine_;
   std::string refusal_;
   WindowOwner& owner_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   std::unique_ptr<FileWatch> watch_;
+  std::unique_ptr<AnswerWatch> answers_;
   GCancellable* work_ = g_cancellable_new();
 };
 

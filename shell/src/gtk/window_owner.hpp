@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../crash_recovery.hpp"
 #include "script_reply.hpp"
 
 namespace shell {
@@ -23,7 +24,10 @@ class WindowOwner {
   // A link the user clicked that leads away from the application's pages.
   virtual void on_link_clicked(const std::string& uri) = 0;
   // The engine's process for the window's page has died, not at our asking.
-  virtual void on_page_died(WebWindow& window) = 0;
+  virtual void on_page_died(WebWindow& window, CrashRecovery::Death death) = 0;
+  // The engine's process for the window's page has kept an asking that began
+  // at `asked` waiting too long, or answers again (see AnswerWatch).
+  virtual void on_responsiveness_changed(WebWindow& window, bool answers, CrashRecovery::Clock::time_point asked) = 0;
   // A drag event of the window (see drop_target.hpp).
   virtual void on_drag(WebWindow& window, std::string_view event, const nlohmann::json& payload) = 0;
   // Closes the window of `label`, if it is still open, once the current event
