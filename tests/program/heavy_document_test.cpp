@@ -28,10 +28,11 @@ using Clock = std::chrono::steady_clock;
 using support::Process;
 using support::WindowInfo;
 
-// The engine ends a web process whose own memory passes 2048 MiB (the
-// shell's bound) at its next look, a second later; the rest of the tree (the
-// program, the network process, the other windows' process) is a few
-// hundred MiB. So the whole tree, by its PSS, stays below this.
+// The engine ends a web process whose own memory passes 1536 MiB (the
+// shell's bound) at its next look, up to 5 s later, in which the bomb climbs
+// 650 MiB at most; the rest of the tree (the program, the network process,
+// the other windows' process) is a few hundred MiB. So the whole tree, by its
+// PSS, stays below this.
 constexpr long kTreeBoundMiB = 3072;
 
 constexpr support::Pixel kAccent{0x14, 0xa3, 0xa8};

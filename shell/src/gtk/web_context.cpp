@@ -15,7 +15,7 @@ namespace {
 // thread, and a document that fills memory as fast as it can was measured to
 // climb about 130 MiB a second in between. Below nine tenths of the bound the
 // engine does nothing, so an honest document (the biggest measured used a
-// fifth of it) is never asked to give memory back. The engine gives the
+// quarter of it) is never asked to give memory back. The engine gives the
 // process's windows their own death (see CrashRecovery).
 constexpr guint kMemoryPollSeconds = 5;
 

@@ -23,7 +23,7 @@ struct WebEngine {
 
 // The most memory a web process may hold before the engine ends it (see
 // web_context.cpp).
-inline constexpr unsigned kWebProcessMemoryLimitMiB = 2048;
+inline constexpr unsigned kWebProcessMemoryLimitMiB = 1536;
 
 // `language`: the language tag pages are shown in (empty: the locale's).
 // `software_only`: no GPU can be reached, so pages are composited without GL.
