@@ -86,8 +86,6 @@ class PageWindow {
     return recovery_.on_crash(CrashRecovery::Clock::now(), death);
   }
   CrashRecovery::Action on_stall() { return recovery_.on_stall(CrashRecovery::Clock::now()); }
-  // Blamed once, so in a web process of its own.
-  bool set_apart() const { return recovery_.set_apart(); }
 
  private:
   std::string label_;

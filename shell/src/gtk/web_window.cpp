@@ -137,7 +137,7 @@ void WebWindow::watch_the_view() {
                      if (event == WEBKIT_LOAD_STARTED) self->answers_->page_loading(true);
                      if (event != WEBKIT_LOAD_FINISHED) return;
                      self->answers_->page_loading(false);
-                     trace("page loaded " + self->label());
+                     guard_callback([&] { trace("page loaded " + self->label()); });
                    }),
                    this);
 }
