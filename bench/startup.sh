@@ -2,7 +2,8 @@
 # The performance table: launch to page 1 and memory of Vellix beside a bare
 # web view of the same engine and other PDF viewers from Debian, on a small
 # and a big PDF; later launches into a running instance and its memory with
-# more windows; the PDF check of a 2 GiB file; and the stages of a cold start.
+# more windows; a drop, the open dialog and a reload in a running window; the
+# PDF check of a 2 GiB file; and the stages of a cold start.
 # Every viewer runs on a private display, and nothing it started outlives it.
 #   sh bench/startup.sh [runs]      (default 5; prints Markdown tables)
 set -eu
@@ -67,7 +68,7 @@ done
 
 note "building the benchmark's programs in build/, and Vellix with stage times in build-stages/"
 cmake --build build --parallel "$(nproc)" --target vellix vellix_switched make_sample_pdf bench_first_page \
-  bench_second_launch bench_file_stream bench_webkit_embed > "$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; fail "the build failed"; }
+  bench_second_launch bench_gestures bench_file_stream bench_webkit_embed drag_source > "$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; fail "the build failed"; }
 # The stage times are a build of their own, never the normal one.
 { cmake -S . -B build-stages -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLIX_TESTS=OFF -DVELLIX_STAGE_TIMES=ON &&
   cmake --build build-stages --parallel "$(nproc)" --target vellix; } > "$work/build-stages.log" 2>&1 ||
@@ -101,6 +102,11 @@ for document in small big; do
   measure "evince-$document" "$runs" "$document.pdf" /usr/bin/evince "$pdf"
   measure "stages-$document" --stages "$runs" "$document.pdf" ./build-stages/vellix "$pdf"
 done
+# The viewer left to start its worker itself as it opens the document: the
+# tests' own build of the program with its switch.
+note "timing vellix-worker-late-small ($runs runs)"
+VELLIX_TEST_SWITCHES=viewer-worker-late session ./build/bench/bench_first_page "$runs" small.pdf \
+  ./build/vellix_switched "$small" > "$work/vellix-worker-late-small" || fail "timing vellix-worker-late-small failed"
 # Without a GPU the program keeps GTK from loading the system's GL driver;
 # a renderer named in the environment keeps GTK as it is, driver included.
 note "timing stages-gl-small ($runs runs)"
@@ -119,6 +125,9 @@ done
 note "timing later launches and weighing windows ($runs runs)"
 session ./build/bench/bench_second_launch "$runs" "$small" > "$work/instance" ||
   fail "timing later launches failed"
+note "timing a drop, the open dialog and a reload ($runs runs)"
+session ./build/bench/bench_gestures "$runs" ./build/vellix ./build/tests/program/drag_source \
+  > "$work/gestures" || fail "timing the gestures failed"
 note "checking a 2 GiB file"
 session ./build/bench/bench_file_stream > "$work/file" 2> "$work/file.log" ||
   { cat "$work/file.log" >&2; fail "checking a 2 GiB file failed"; }
@@ -153,6 +162,8 @@ for document in big linearized flat; do
   require "range-$document" page-1 pss last-page
   require "whole-$document" page-1 pss last-page
 done
+require vellix-worker-late-small page-1 pss
+require gestures drop dialog reload
 require instance later-ended later-drawn pss-1-window pss-5-windows pss-10-windows fresh-one-window-pss \
   fresh-one-window-drawn after-100-pss after-100-drawn
 echo "$stages" | while IFS='|' read -r stage label; do
@@ -187,6 +198,24 @@ done
 for row in "embed WebKitGTK embed" "evince Evince"; do
   key=${row%% *}
   echo "| Vellix ÷ ${row#* } | $(ratio page-1 small "$key") | $(ratio page-1 big "$key") | $(ratio pss small "$key") | $(ratio pss big "$key") |"
+done
+
+echo
+echo "| small PDF | Vellix (ms) | ÷ Evince's cold start |"
+echo "|---|---:|---:|"
+# The median of a figure over Evince's cold start on the small PDF.
+of_evince() {
+  awk -v a="$(median "$1" "$2")" -v b="$(median evince-small page-1)" 'BEGIN { printf "×%.2f", a / b }'
+}
+echo "| cold start: page 1 | $(spread vellix-small page-1) | $(of_evince vellix-small page-1) |"
+echo "| cold start, the viewer starting its worker itself | $(spread vellix-worker-late-small page-1) | $(of_evince vellix-worker-late-small page-1) |"
+echo "| a later launch: page 1 | $(spread instance later-drawn) | $(of_evince instance later-drawn) |"
+echo "| dropped on a window that shows a document: from the drop to page 1 | $(spread gestures drop) | $(of_evince gestures drop) |"
+echo "| chosen in the open dialog: from Return to page 1 | $(spread gestures dialog) | $(of_evince gestures dialog) |"
+echo "| the shown file replaced: from the change to page 1 (400 ms of quiet included) | $(spread gestures reload) | $(of_evince gestures reload) |"
+for row in "evince Evince" "zathura Zathura" "mupdf MuPDF" "embed WebKitGTK embed (the bare engine)"; do
+  key=${row%% *}
+  echo "| beside it: ${row#* }, cold start | $(spread "$key-small" page-1) | $(of_evince "$key-small" page-1) |"
 done
 
 echo

@@ -50,6 +50,8 @@
         if (options !== undefined || value === null || typeof value !== 'function') return;
         holdOptions(value);
         options = value;
+        // For the viewer's other scripts that hand it something before it starts.
+        window.dispatchEvent(new CustomEvent('viewer-options', { detail: value }));
       },
     });
 

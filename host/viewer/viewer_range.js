@@ -12,7 +12,11 @@
   // What the file scheme sends in place of the file: its size, its URL, and
   // whether the tests' own program wants the take-over to fail.
   const kStub = /^%PDF-1\.7\n% range-feed (\d+) (\S+)( broken)?\n/;
-  const kChunkSize = 262144;
+  // Small: before it opens a document the viewer reads the page dictionaries
+  // on the way to its last page one after another (a big document's last
+  // pages lie near its end, each beside its images), and each read is a
+  // chunk.
+  const kChunkSize = 65536;
   // A document whose pages are found only by reading every page before the
   // last, as the viewer does for a flat page tree with each page's objects
   // spread through the file, would be read a range at a time, which is far
@@ -102,8 +106,28 @@
     };
   }
 
+  // The viewer's first reads, the file's first and last chunks (its header,
+  // and where the end of a PDF says its objects are), made while the viewer
+  // starts; each is handed over once, when the viewer asks for it.
+  function readFirstChunks(url, size) {
+    const early = new Map();
+    const lastChunk = Math.max(0, Math.floor((size - 1) / kChunkSize) * kChunkSize);
+    for (const begin of new Set([0, lastChunk])) {
+      const end = Math.min(size, begin + kChunkSize);
+      const read = readRange(url, begin, end);
+      read.catch(() => {});
+      early.set(`${begin}-${end}`, read);
+    }
+    return (begin, end) => {
+      const read = early.get(`${begin}-${end}`) ?? readRange(url, begin, end);
+      early.delete(`${begin}-${end}`);
+      return read;
+    };
+  }
+
   async function openByRanges({ size, url, broken }) {
     const app = window.PDFViewerApplication;
+    const read = readFirstChunks(url, size);
     await app.initializedPromise;
     if (broken) throw new Error('the take-over fails, as the tests asked');
     const { PDFDataRangeTransport } = globalThis.pdfjsLib;
@@ -119,7 +143,7 @@
       requestDataRange(begin, end) {
         if (failed) return;
         if (!opened && ++reads > kReadsBeforeOpening) return readWhole();
-        readRange(url, begin, end).then((bytes) => failed || this.onDataRange(begin, bytes), readWhole);
+        read(begin, end).then((bytes) => failed || this.onDataRange(begin, bytes), readWhole);
       }
     })(size, null);
     keepWhatTheViewerDoes(app);

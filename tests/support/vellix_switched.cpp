@@ -11,6 +11,7 @@
 //   one-web-process            every window in the first web process
 //   viewer-unguarded           no guard in the engine viewer's frames
 //   viewer-guard-broken        a guard that cannot be set up (support/guard_breaker.js)
+//   viewer-worker-late         the viewer starts its worker itself, as it opens a document
 //   viewer-version-unknown     the viewer taken for one the range feed was not made for
 //   range-feed-broken          a stub whose take-over fails
 #include <fcntl.h>
@@ -91,6 +92,7 @@ shell::EmbeddedViewer switched_viewer() {
   if (switched("viewer-guard-broken")) {
     viewer.scripts.insert(viewer.scripts.begin(), std::string(support::guard_breaker_source()));
   }
+  if (switched("viewer-worker-late")) std::erase(viewer.scripts, std::string(host::viewer_worker_script()));
   if (switched("viewer-version-unknown")) viewer.answer_load = nullptr;
   if (switched("range-feed-broken")) {
     viewer.answer_load = [](const shell::DocumentLoad& load, const shell::Handle& shell) {

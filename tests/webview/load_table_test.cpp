@@ -1,7 +1,8 @@
 // Where a load can get to, asked from each kind of document a window holds:
-// the application's page, the engine's viewer showing a document, and a
-// frame that a script in the viewer makes. None reaches the network, and a
-// local file is read only by the page that was given its URL.
+// the application's page, the engine's viewer showing a document, a frame
+// and a worker that a script in the viewer makes (the viewer's own worker,
+// started with its frame, is of the same origin). None reaches the network,
+// and a local file is read only by the page that was given its URL.
 //
 // The viewer's guard is switched off here, so that the font of the shown
 // document can run the asking script inside the viewer's frame.
@@ -63,8 +64,8 @@ TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
   const std::string pdf_path = dir.path() + "/belge.pdf";
   const std::string granted_url = "app-file://localhost/" + support::encode_uri_component(pdf_path);
   const std::string loads = try_loads_function(listener.address(), granted_url, other_url);
-  // In the viewer's frame, and in a frame it makes, which has no address of
-  // its own and so the viewer's origin.
+  // In the viewer's frame, in a frame it makes, which has no address of its
+  // own and so the viewer's origin, and in a worker it makes, which reads no file.
   dir.write("belge.pdf",
             support::hostile_font_pdf(loads +
                                       "(async () => {\n"
@@ -72,6 +73,9 @@ TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
                                       "  const frame = document.createElement('iframe');\n"
                                       "  document.body.appendChild(frame);\n"
                                       "  top.postMessage({ from: 'made', results: await tryLoads(frame.contentWindow) }, '*');\n"
+                                      "  const code = tryLoads.toString() + ' tryLoads(self).then((r) => postMessage(r));';\n"
+                                      "  const worker = new Worker(URL.createObjectURL(new Blob([code])));\n"
+                                      "  worker.onmessage = (event) => top.postMessage({ from: 'worker', results: event.data }, '*');\n"
                                       "})();"));
 
   shell::WindowOptions options;
@@ -88,7 +92,8 @@ TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
                "embed.src = " + json(granted_url).dump() + ";\n"
                "document.body.appendChild(embed);\n"
                "return null;");
-  ASSERT_TRUE(session.wait_for("w", "window.reports.viewer && window.reports.made", std::chrono::seconds(40)));
+  ASSERT_TRUE(session.wait_for("w", "window.reports.viewer && window.reports.made && window.reports.worker",
+                               std::chrono::seconds(40)));
   const json reports = session.eval("w", "return window.reports;");
 
   // The viewer reads the file it shows by range, with its own origin; a
@@ -103,6 +108,7 @@ TEST(LoadTable, NoDocumentReachesTheNetworkAndOnlyThePageReadsItsFile) {
   EXPECT_EQ(page, with_files(200, 403));
   EXPECT_EQ(reports["viewer"], with_files(200, 403));
   EXPECT_EQ(reports["made"], with_files(403, 403));
+  EXPECT_EQ(reports["worker"], with_files(403, 403));
   EXPECT_TRUE(listener.requests().empty()) << listener.requests().front();
 }
 

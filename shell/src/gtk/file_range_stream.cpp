@@ -78,6 +78,22 @@ void file_range_stream_init(FileRangeStream* self) {
 
 namespace shell {
 
+GBytes* read_file_range(int fd, std::uint64_t offset, std::uint64_t length) {
+  auto* bytes = static_cast<char*>(g_malloc(length));
+  std::uint64_t got = 0;
+  while (got < length) {
+    const ssize_t read = pread(fd, bytes + got, length - got, static_cast<off_t>(offset + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::uint64_t>(read);
+  }
+  if (got < length) {
+    g_free(bytes);
+    return nullptr;
+  }
+  return g_bytes_new_take(bytes, length);
+}
+
 GInputStream* file_range_stream_new(int fd, std::uint64_t offset, std::uint64_t length) {
   auto* self = static_cast<FileRangeStream*>(g_object_new(file_range_stream_get_type(), nullptr));
   self->fd = fd;

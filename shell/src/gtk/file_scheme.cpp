@@ -33,11 +33,17 @@ struct Serving {
   std::shared_ptr<WebKitURISchemeRequest> request;
   std::string label;     // of the window that asks; empty: none
   std::string readable;  // the origin that may read the answer
+  std::optional<std::string> range;  // the request's Range header
   ServedFile served;
   // What the viewer of embedded documents asked to be given in place of the
   // document's own bytes.
   std::optional<std::string> in_place;
+  // The range asked for, read beforehand when it is small.
+  std::shared_ptr<GBytes> ahead;
 };
+
+// A viewer reading by range asks for a few hundred KiB at a time.
+constexpr std::uint64_t kReadAheadLimit = 1024 * 1024;
 
 std::shared_ptr<WebKitURISchemeRequest> held(WebKitURISchemeRequest* request) {
   g_object_ref(request);
@@ -65,6 +71,28 @@ void refuse_with(WebKitURISchemeRequest* request, int status, const char* reason
   finish_with_status(request, status, reason, file_response_headers(readable_by));
 }
 
+RangeRequest range_of(const std::optional<std::string>& header, std::uint64_t size) {
+  g_autoptr(SoupMessageHeaders) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_REQUEST);
+  if (header) soup_message_headers_replace(headers, "Range", header->c_str());
+  return requested_range(headers, size);
+}
+
+// Off the UI thread, with the file open.
+void read_ahead(Serving& serving) {
+  const RangeRequest range = range_of(serving.range, serving.served.size);
+  if (range.kind != RangeKind::kPartial || range.range.length > kReadAheadLimit) return;
+  GBytes* bytes = read_file_range(serving.served.file.get(), range.range.first, range.range.length);
+  if (bytes != nullptr) serving.ahead = {bytes, g_bytes_unref};
+}
+
+GInputStream* stream_of(Serving& serving, const ByteRange& bytes) {
+  if (serving.ahead && g_bytes_get_size(serving.ahead.get()) == bytes.length) {
+    mark_stage("file-served");
+    return g_memory_input_stream_new_from_bytes(serving.ahead.get());
+  }
+  return file_range_stream_new(serving.served.file.release(), bytes.first, bytes.length);
+}
+
 void serve_in_place(WebKitURISchemeRequest* request, const std::string& bytes, const std::string& type,
                     const std::string& readable_by, const std::string& label) {
   g_autoptr(GBytes) data = g_bytes_new(bytes.data(), bytes.size());
@@ -87,7 +115,7 @@ void answer(Serving& serving, const FileServer& server) {
   if (served.refusal != 0) return refuse_with(request, served.refusal, served.reason, serving.readable);
   if (window != nullptr) window->note_document_activity();
   if (serving.in_place) return serve_in_place(request, *serving.in_place, served.type, serving.readable, serving.label);
-  const RangeRequest range = requested_range(webkit_uri_scheme_request_get_http_headers(request), served.size);
+  const RangeRequest range = range_of(serving.range, served.size);
   Headers headers = file_response_headers(serving.readable);
   headers.emplace_back("Accept-Ranges", "bytes");
   if (range.kind == RangeKind::kUnsatisfiable) {
@@ -102,10 +130,10 @@ void answer(Serving& serving, const FileServer& server) {
                                               std::to_string(bytes.first + bytes.length - 1) + "/" +
                                               std::to_string(served.size));
   }
-  trace("file bytes served: " + std::to_string(bytes.length) + " to " + serving.label + " as " + served.type);
+  trace("file bytes served: " + std::to_string(bytes.length) + " from " + std::to_string(bytes.first) + " to " +
+        serving.label + " as " + served.type);
   finish_request(request, partial ? 206 : 200, partial ? "Partial Content" : "OK", served.type,
-                 file_range_stream_new(served.file.release(), bytes.first, bytes.length),
-                 static_cast<gint64>(bytes.length), headers);
+                 stream_of(serving, bytes), static_cast<gint64>(bytes.length), headers);
 }
 
 void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
@@ -113,7 +141,8 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   const Config& config = *server.config;
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const RequestSource source{request_header(request, "Origin"), request_header(request, "Referer")};
-  const bool asks_for_range = request_header(request, "Range").has_value();
+  std::optional<std::string> range = request_header(request, "Range");
+  const bool asks_for_range = range.has_value();
   // The viewer may read, with its own origin, the file it was handed.
   const std::string_view reader = server.viewer->origin;
   const std::string readable = readable_by(source.origin, reader);
@@ -126,7 +155,8 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   // made from reading anything but the file already on show.
   const WebWindow* window = server.windows->of_view(view);
   auto serving =
-      std::make_shared<Serving>(Serving{held(request), window != nullptr ? window->label() : "", readable, {}, {}});
+      std::make_shared<Serving>(Serving{held(request), window != nullptr ? window->label() : "", readable,
+                                        std::move(range), {}, {}, {}});
   const bool document_load = server.viewer->answer_load && is_document_load(source, asks_for_range);
   // The file may lie on a mount that has stopped answering, and the
   // viewer's answer may wait for what it reads beside the start: neither
@@ -138,7 +168,8 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
        viewer = server.viewer, shell = server.shell(), url] {
         ServedFile& served = serving->served;
         served = find_served_file(asked, grant, unchecked, scope, types);
-        if (served.refusal != 0 || !document_load) return;
+        if (served.refusal != 0) return;
+        if (!document_load) return read_ahead(*serving);
         serving->in_place = viewer->answer_load(DocumentLoad{url, served.size, served.type}, shell);
         if (serving->in_place) served.file = Descriptor();
       },

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace shell {
 namespace {
@@ -26,19 +27,19 @@ struct Compiling {
   bool done = false;
 };
 
+// The filter on its way, from begin_network_filter until close_network takes it.
+Compiling* pending = nullptr;
+
 }  // namespace
 
-Result<WebKitUserContentFilter*> close_network(WebKitNetworkSession* session, const char* cache_dir,
-                                               std::string_view rules_instead) {
-  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kProxyToNowhere, nullptr);
-  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-  webkit_network_proxy_settings_free(proxy);
-
+void begin_network_filter(const char* cache_dir, std::string_view rules_instead) {
+  if (pending != nullptr) return;
+  pending = new Compiling;
   g_autofree gchar* folder = g_build_filename(cache_dir, "filters", nullptr);
   g_autoptr(WebKitUserContentFilterStore) store = webkit_user_content_filter_store_new(folder);
   const std::string_view text = rules_instead.empty() ? kNetworkRules : rules_instead;
   g_autoptr(GBytes) rules = g_bytes_new(text.data(), text.size());
-  Compiling compiling;
+  // The store is kept by the call until it answers.
   webkit_user_content_filter_store_save(
       store, kFilterName, rules, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -48,10 +49,21 @@ Result<WebKitUserContentFilter*> close_network(WebKitNetworkSession* session, co
                                                      &state->error);
         state->done = true;
       },
-      &compiling);
+      pending);
+}
+
+Result<WebKitUserContentFilter*> close_network(WebKitNetworkSession* session, const char* cache_dir,
+                                               std::string_view rules_instead) {
+  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kProxyToNowhere, nullptr);
+  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+  webkit_network_proxy_settings_free(proxy);
+
+  begin_network_filter(cache_dir, rules_instead);
   // The first page may load nothing before the filter is in place; the
   // engine answers from the main context.
-  while (!compiling.done) g_main_context_iteration(nullptr, TRUE);
+  while (!pending->done) g_main_context_iteration(nullptr, TRUE);
+  const Compiling compiling = *pending;
+  delete std::exchange(pending, nullptr);
   g_autoptr(GError) error = compiling.error;
   if (compiling.filter != nullptr) return compiling.filter;
   return Error{std::string("the content filter could not be made: ") +

@@ -20,4 +20,10 @@ namespace shell {
 Result<WebKitUserContentFilter*> close_network(WebKitNetworkSession* session, const char* cache_dir,
                                                std::string_view rules_instead = {});
 
+// Starts making that filter, which the engine does on a thread of its own,
+// so that it is made while the program does other things; close_network then
+// waits for it, and tells its failure as its own. UI thread, before
+// close_network and with the same rules; a second call before it does nothing.
+void begin_network_filter(const char* cache_dir, std::string_view rules_instead = {});
+
 }  // namespace shell

@@ -12,6 +12,7 @@
 #include "forwarding_server.hpp"
 #include "gtk_shell.hpp"
 #include "later_launch.hpp"
+#include "web_context.hpp"
 #include "shell/tasks.hpp"
 
 namespace shell {
@@ -41,6 +42,10 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   g_set_application_name(start.config.package.name.c_str());
   if (!open_display(software_only)) return Error{"no display could be opened"};
   mark_stage("gtk-initialised");
+  // The engine makes its content filter on a thread of its own while the rest
+  // is set up; not sooner, since opening the display changes the environment,
+  // which no other thread may read meanwhile.
+  prepare_web_engine(start.config.identifier, start.tuning->close_network, start.tuning->network_rules);
   follow_desktop_color_scheme();
   auto resources = register_app_resources(start.resources);
   if (!resources) return resources.error();

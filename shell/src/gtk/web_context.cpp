@@ -5,6 +5,18 @@
 #include "network_block.hpp"
 
 namespace shell {
+namespace {
+
+gchar* cache_dir_of(const std::string& identifier) {
+  return g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
+}
+
+}  // namespace
+
+void prepare_web_engine(const std::string& identifier, bool closed, std::string_view network_rules) {
+  g_autofree gchar* cache_dir = cache_dir_of(identifier);
+  if (closed) begin_network_filter(cache_dir, network_rules);
+}
 
 namespace {
 
@@ -35,7 +47,7 @@ WebKitWebContext* make_context() {
 
 WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
                           bool closed, std::string_view network_rules) {
-  g_autofree gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
+  g_autofree gchar* cache_dir = cache_dir_of(identifier);
   WebEngine engine;
   // Nothing a page or a document's viewer stores outlives the instance: the
   // program keeps no history, and no document leaves anything behind.

@@ -32,4 +32,8 @@ inline constexpr unsigned kWebProcessMemoryLimitMiB = 1536;
 WebEngine make_web_engine(const std::string& identifier, const std::string& language, bool software_only,
                           bool closed, std::string_view network_rules = {});
 
+// Starts what make_web_engine would wait for, so that it goes on beside what
+// comes before: for a `closed` engine, the content filter, of the same rules.
+void prepare_web_engine(const std::string& identifier, bool closed, std::string_view network_rules = {});
+
 }  // namespace shell

@@ -1,0 +1,33 @@
+// Placed beside the viewer's guard in the frames of the engine's built-in PDF
+// viewer. The viewer starts its worker, the largest of its modules, only as
+// it opens a document, once its own modules have loaded and started; started
+// here, as the frame starts, the worker loads beside them. The viewer takes a
+// worker it is handed in its option `workerPort` and keeps it for the
+// document, which is the frame's only one.
+//
+// The worker runs the document's parsing, fonts included, but no script of
+// ours reaches it: the guard's options travel with each document the viewer
+// opens in it (`isEvalSupported` false among them), as they would to a worker
+// of the viewer's own.
+(() => {
+  'use strict';
+
+  // Only the viewer's own page opens documents; any other frame of its
+  // origin is given no worker.
+  if (location.pathname !== '/web/viewer.html') return;
+
+  let worker;
+  try {
+    worker = new Worker(new URL('/build/pdf.worker.mjs', location.origin), { type: 'module' });
+  } catch {
+    // The viewer starts its own, as it would without this.
+    return;
+  }
+
+  // The guard announces the viewer's option store as the viewer publishes it,
+  // before the viewer starts.
+  window.addEventListener('viewer-options', (event) => {
+    const options = event.detail;
+    if (typeof options?.set === 'function') options.set('workerPort', worker);
+  }, { once: true });
+})();
