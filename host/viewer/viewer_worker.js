@@ -24,10 +24,35 @@
     return;
   }
 
+  // The viewer sends its worker the document as soon as it has one, and waits
+  // for the answer for ever: a worker that never starts (its module failed to
+  // load, say) would leave the frame blank, where the viewer's own start
+  // falls back to a worker in the page. So the worker is handed over only
+  // once it has said it is ready, and only if the viewer has not begun to
+  // open its document by then; otherwise it goes, and the viewer starts its
+  // own.
+  let options = null;
+  let ready = false;
+  const handOver = () => {
+    if (!ready || options === null) return;
+    if (window.PDFViewerApplication?.pdfLoadingTask) {
+      worker.terminate();
+      return;
+    }
+    options.set('workerPort', worker);
+  };
+  worker.addEventListener('message', (event) => {
+    if (ready || event.data?.action !== 'ready') return;
+    ready = true;
+    handOver();
+  });
+  worker.addEventListener('error', () => worker.terminate(), { once: true });
+
   // The guard announces the viewer's option store as the viewer publishes it,
   // before the viewer starts.
   window.addEventListener('viewer-options', (event) => {
-    const options = event.detail;
-    if (typeof options?.set === 'function') options.set('workerPort', worker);
+    if (typeof event.detail?.set !== 'function') return;
+    options = event.detail;
+    handOver();
   }, { once: true });
 })();
