@@ -4,6 +4,7 @@
 // program's worker script the viewer starts a worker of its own: the control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ constexpr const char* kProbe = R"(
   if (location.pathname !== '/web/viewer.html') return;
   const look = setInterval(() => {
     const app = window.PDFViewerApplication;
+    if (Date.now() - window.__t0 > 8000) { clearInterval(look); top.postMessage({ probe: { debug: String(!!app) + ' task ' + String(!!app?.pdfLoadingTask) + ' doc ' + String(!!app?.pdfDocument) + ' port ' + String(window.PDFViewerApplicationOptions?.get('workerPort')) + ' src ' + String(window.PDFViewerApplicationOptions?.get('workerSrc')) + ' ' + String(window.pdfjsLib?.GlobalWorkerOptions?.workerPort) } }, '*'); return; }
     if (!app?.pdfDocument) return;
     clearInterval(look);
     const handed = window.PDFViewerApplicationOptions.get('workerPort');
@@ -36,9 +38,19 @@ constexpr const char* kProbe = R"(
 })();
 )";
 
-json probe_of(bool with_worker_script) {
+enum class EarlyWorker { kStarts, kNone, kNeverStarts };
+
+json probe_of(EarlyWorker early) {
   shell::EmbeddedViewer viewer = host::engine_viewer();
-  if (!with_worker_script) std::erase(viewer.scripts, std::string(host::viewer_worker_script()));
+  const auto script = std::find(viewer.scripts.begin(), viewer.scripts.end(), std::string(host::viewer_worker_script()));
+  EXPECT_NE(script, viewer.scripts.end());
+  if (early == EarlyWorker::kNone) viewer.scripts.erase(script);
+  if (early == EarlyWorker::kNeverStarts) {
+    // A module that cannot be loaded: the worker fails and never says it is
+    // ready.
+    const std::string module = "/build/pdf.worker.mjs";
+    script->replace(script->find(module), module.size(), "/build/gone.mjs");
+  }
   viewer.scripts.emplace_back(kProbe);
   support::WebSession session{{{}, {}, {}, host::dispatch_command, std::move(viewer)}};
   support::TempDir dir;
@@ -53,11 +65,19 @@ json probe_of(bool with_worker_script) {
 }
 
 TEST(ViewerWorker, TheViewerReadsItsDocumentInTheWorkerStartedWithItsFrame) {
-  EXPECT_EQ(probe_of(true), (json{{"handed", true}, {"readInIt", true}, {"evalSupported", false}}));
+  EXPECT_EQ(probe_of(EarlyWorker::kStarts), (json{{"handed", true}, {"readInIt", true}, {"evalSupported", false}}));
 }
 
+// Without the script the viewer starts its own, under the same options.
 TEST(ViewerWorker, WithoutTheScriptTheViewerStartsItsOwnUnderTheSameOptions) {
-  EXPECT_EQ(probe_of(false), (json{{"handed", false}, {"readInIt", false}, {"evalSupported", false}}));
+  EXPECT_EQ(probe_of(EarlyWorker::kNone), (json{{"handed", false}, {"readInIt", false}, {"evalSupported", false}}));
+}
+
+// A worker that never says it is ready is not handed over: the viewer starts
+// its own and opens its document all the same, where it would otherwise wait
+// on the broken worker for ever.
+TEST(ViewerWorker, AWorkerThatNeverStartsIsNotHandedOver) {
+  EXPECT_EQ(probe_of(EarlyWorker::kNeverStarts), (json{{"handed", false}, {"readInIt", false}, {"evalSupported", false}}));
 }
 
 }  // namespace
