@@ -46,7 +46,10 @@
     ready = true;
     handOver();
   });
-  worker.addEventListener('error', () => worker.terminate(), { once: true });
+  // Only a worker that fails to start goes: one that has started is the
+  // viewer's, and a later error in it is the viewer's to meet, as it would be
+  // in a worker of its own.
+  worker.addEventListener('error', () => ready || worker.terminate(), { once: true });
 
   // The guard announces the viewer's option store as the viewer publishes it,
   // before the viewer starts.

@@ -25,7 +25,6 @@ constexpr const char* kProbe = R"(
   if (location.pathname !== '/web/viewer.html') return;
   const look = setInterval(() => {
     const app = window.PDFViewerApplication;
-    if (Date.now() - window.__t0 > 8000) { clearInterval(look); top.postMessage({ probe: { debug: String(!!app) + ' task ' + String(!!app?.pdfLoadingTask) + ' doc ' + String(!!app?.pdfDocument) + ' port ' + String(window.PDFViewerApplicationOptions?.get('workerPort')) + ' src ' + String(window.PDFViewerApplicationOptions?.get('workerSrc')) + ' ' + String(window.pdfjsLib?.GlobalWorkerOptions?.workerPort) } }, '*'); return; }
     if (!app?.pdfDocument) return;
     clearInterval(look);
     const handed = window.PDFViewerApplicationOptions.get('workerPort');

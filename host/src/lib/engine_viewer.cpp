@@ -40,6 +40,10 @@ std::string_view viewer_guard_script() {
   return viewer_guard_source();
 }
 
+std::string_view viewer_start_script() {
+  return viewer_start_source();
+}
+
 std::string_view viewer_worker_script() {
   return viewer_worker_source();
 }
@@ -86,8 +90,9 @@ shell::EmbeddedViewer engine_viewer() {
   viewer.frames = kViewerFrames;
   // The feed sits in every viewer, inert unless its document's load was
   // answered with a stub.
-  viewer.scripts = {std::string(viewer_guard_script()), std::string(viewer_worker_script()),
-                    std::string(viewer_range_script()), std::string(viewer_keys_script())};
+  viewer.scripts = {std::string(viewer_guard_script()), std::string(viewer_start_script()),
+                    std::string(viewer_worker_script()), std::string(viewer_range_script()),
+                    std::string(viewer_keys_script())};
   viewer.document_name = kViewerDocumentName;
   // Read beside the start, which it would hold up.
   viewer.prepare = [](const shell::Handle& shell) { known_version_reads_by_range(shell); };
