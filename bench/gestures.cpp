@@ -11,7 +11,6 @@
 // sample's page 1 and a one-page sample whose block is green.
 // Run it on a private display (tests/support/run-in-session.sh).
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -72,8 +71,8 @@ std::string id(const support::WindowInfo& window) {
   return std::to_string(window.id);
 }
 
-support::Process start(const std::string& program, const std::string& pdf, const std::string& switches = "") {
-  return support::Process({{program, pdf}, {{"VELLIX_TEST_SWITCHES", switches}}, {}});
+support::Process start(const std::string& program, const std::string& pdf) {
+  return support::Process({{program, pdf}, {}, {}});
 }
 
 }  // namespace
@@ -145,9 +144,7 @@ int main(int argc, char** argv) {
     if (!drawn) return failed("reload run " + std::to_string(run) + ": page 1 not shown");
     reloaded.push_back(*drawn);
   }
-  instance.signal(SIGKILL);
-  (void)instance.wait_for_exit(10s);
-  poll_until([&] { return bench::program_windows(display) == 0; });
+  bench::end_instance(display, instance);
 
   bench::print_figure("drop", dropped);
   bench::print_figure("dialog", chosen);

@@ -15,7 +15,10 @@
     return new Promise((resolve) => {
       let left = pending.length;
       for (const link of pending) {
-        const one = () => --left === 0 && resolve();
+        const one = () => {
+          left -= 1;
+          if (left === 0) resolve();
+        };
         link.addEventListener('load', one, { once: true });
         link.addEventListener('error', one, { once: true });
       }

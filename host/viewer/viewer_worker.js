@@ -49,7 +49,9 @@
   // Only a worker that fails to start goes: one that has started is the
   // viewer's, and a later error in it is the viewer's to meet, as it would be
   // in a worker of its own.
-  worker.addEventListener('error', () => ready || worker.terminate(), { once: true });
+  worker.addEventListener('error', () => {
+    if (!ready) worker.terminate();
+  }, { once: true });
 
   // The guard announces the viewer's option store as the viewer publishes it,
   // before the viewer starts.

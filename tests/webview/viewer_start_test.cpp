@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
+#include <utility>
 
-#include "commands.hpp"
-#include "document_window.hpp"
 #include "engine_viewer.hpp"
-#include "paths.hpp"
-#include "web_session.hpp"
+#include "viewer_report.hpp"
 
 namespace {
 
@@ -39,7 +36,7 @@ constexpr const char* kLateSheet = R"(
       return makeViews.apply(this, args);
     };
   }, { capture: true, once: true });
-  const tell = (outcome) => top.postMessage({ outcome }, '*');
+  const tell = (report) => top.postMessage({ report }, '*');
   addEventListener('unhandledrejection', (event) => tell(String(event.reason?.message ?? event.reason)));
   const look = setInterval(() => {
     if (window.PDFViewerApplication?.pdfViewer?.getPageView(0)?.renderingState !== 3) return;
@@ -49,31 +46,21 @@ constexpr const char* kLateSheet = R"(
 })();
 )";
 
-std::string outcome_with(bool viewer_start_script) {
+json outcome_with(bool viewer_start_script) {
   shell::EmbeddedViewer viewer = host::engine_viewer();
   const auto script = std::find(viewer.scripts.begin(), viewer.scripts.end(), std::string(host::viewer_start_script()));
   EXPECT_NE(script, viewer.scripts.end());
   if (!viewer_start_script) viewer.scripts.erase(script);
-  viewer.scripts.emplace_back(kLateSheet);
-  support::WebSession session{{{}, {}, {}, host::dispatch_command, std::move(viewer)}};
-  support::TempDir dir;
-  const std::string pdf = support::make_sample_pdf(dir, "belge.pdf");
-  host::open_document_window(session.handle(), std::nullopt);
-  EXPECT_TRUE(session.wait_for("pdf-0", "typeof loadPdf === 'function'"));
-  session.eval("pdf-0",
-               "addEventListener('message', (event) => { if (event.data?.outcome) window.outcome = event.data.outcome; });\n"
-               "loadPdf(" + json(pdf).dump() + ");\nreturn null;");
-  EXPECT_TRUE(session.wait_for("pdf-0", "window.outcome !== undefined", std::chrono::seconds(60)));
-  return session.eval("pdf-0", "return window.outcome ?? null;").dump();
+  return support::viewer_report(std::move(viewer), kLateSheet);
 }
 
 TEST(ViewerStart, AViewerAheadOfItsStylesheetWaitsForItAndDrawsItsDocument) {
-  EXPECT_EQ(outcome_with(true), "\"drawn\"");
+  EXPECT_EQ(outcome_with(true), json("drawn"));
 }
 
 // The control: the same late sheet without the program's script.
 TEST(ViewerStart, WithoutTheScriptTheViewerGivesUp) {
-  EXPECT_EQ(outcome_with(false), "\"The `container` must be absolutely positioned.\"");
+  EXPECT_EQ(outcome_with(false), json("The `container` must be absolutely positioned."));
 }
 
 }  // namespace

@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
+#include <utility>
 
-#include "commands.hpp"
-#include "document_window.hpp"
 #include "engine_viewer.hpp"
-#include "paths.hpp"
-#include "web_session.hpp"
+#include "viewer_report.hpp"
 
 namespace {
 
@@ -28,7 +25,7 @@ constexpr const char* kProbe = R"(
     if (!app?.pdfDocument) return;
     clearInterval(look);
     const handed = window.PDFViewerApplicationOptions.get('workerPort');
-    top.postMessage({ probe: {
+    top.postMessage({ report: {
       handed: handed instanceof Worker,
       readInIt: handed !== null && app.pdfLoadingTask._worker.port === handed,
       evalSupported: app.pdfDocument._transport._params.isEvalSupported,
@@ -50,17 +47,7 @@ json probe_of(EarlyWorker early) {
     const std::string module = "/build/pdf.worker.mjs";
     script->replace(script->find(module), module.size(), "/build/gone.mjs");
   }
-  viewer.scripts.emplace_back(kProbe);
-  support::WebSession session{{{}, {}, {}, host::dispatch_command, std::move(viewer)}};
-  support::TempDir dir;
-  const std::string pdf = support::make_sample_pdf(dir, "belge.pdf");
-  host::open_document_window(session.handle(), std::nullopt);
-  EXPECT_TRUE(session.wait_for("pdf-0", "typeof loadPdf === 'function'"));
-  session.eval("pdf-0",
-               "addEventListener('message', (event) => { if (event.data?.probe) window.probe = event.data.probe; });\n"
-               "loadPdf(" + json(pdf).dump() + ");\nreturn null;");
-  EXPECT_TRUE(session.wait_for("pdf-0", "window.probe !== undefined", std::chrono::seconds(60)));
-  return session.eval("pdf-0", "return window.probe ?? null;");
+  return support::viewer_report(std::move(viewer), kProbe);
 }
 
 TEST(ViewerWorker, TheViewerReadsItsDocumentInTheWorkerStartedWithItsFrame) {
