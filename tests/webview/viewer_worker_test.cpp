@@ -34,6 +34,28 @@ constexpr const char* kProbe = R"(
 })();
 )";
 
+// Placed before the probe where the worker starts: the viewer opens its
+// document only once the worker has been handed over, which a busy machine
+// may otherwise let come too late, when the viewer rightly starts its own.
+constexpr const char* kInTime = R"(
+(() => {
+  if (location.pathname !== '/web/viewer.html') return;
+  document.addEventListener('webviewerloaded', () => {
+    const app = window.PDFViewerApplication;
+    const open = app.open;
+    app.open = function (...args) {
+      return new Promise((resolve) => {
+        const look = setInterval(() => {
+          if (window.PDFViewerApplicationOptions.get('workerPort') === null) return;
+          clearInterval(look);
+          resolve(open.apply(this, args));
+        }, 20);
+      });
+    };
+  }, { capture: true, once: true });
+})();
+)";
+
 enum class EarlyWorker { kStarts, kNone, kNeverStarts };
 
 json probe_of(EarlyWorker early) {
@@ -47,6 +69,7 @@ json probe_of(EarlyWorker early) {
     const std::string module = "/build/pdf.worker.mjs";
     script->replace(script->find(module), module.size(), "/build/gone.mjs");
   }
+  if (early == EarlyWorker::kStarts) viewer.scripts.emplace_back(kInTime);
   return support::viewer_report(std::move(viewer), kProbe);
 }
 
