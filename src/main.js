@@ -34,21 +34,92 @@ function showError(msg) {
   focusStart.tabIndex = -1;
 }
 
-async function loadPdf(path, page = null) {
-  try {
-    await shell.invoke('check_file', { path });
-  } catch (error) {
-    showError(String(error));
-    return;
-  }
-  const url = await shell.fileUrl(path);
-  viewerBox.replaceChildren();
-  // A new element every time: changing an embed's source does not reliably reload it.
+// The viewer box's embeds in the order they were put in, which is the order
+// of the page's frames, wherever each lies in the box.
+const embeds = [];
+
+function addEmbed(url, beneath) {
   const embed = document.createElement('embed');
   embed.type = 'application/pdf';
   embed.src = url;
-  viewerBox.appendChild(embed);
-  shown = { path, page: 1, restore: page };
+  if (beneath) viewerBox.prepend(embed);
+  else viewerBox.append(embed);
+  embeds.push(embed);
+  return embed;
+}
+
+function removeEmbeds(going) {
+  for (const embed of going) {
+    const at = embeds.indexOf(embed);
+    if (at < 0) continue;
+    embed.remove();
+    embeds.splice(at, 1);
+  }
+}
+
+// The engine's viewer in an embed's frame.
+function frameOf(embed) {
+  const at = embeds.indexOf(embed);
+  return at < 0 ? null : window.frames[at]?.frames[0] ?? null;
+}
+
+// A viewer started beneath the shown document on a gesture that may bring the
+// next one, so that it is handed a viewer that has already started: a promise
+// of its embed, or of null where none could start. It is never restyled,
+// which would load it again.
+let prepared = null;
+
+function prepare() {
+  if (prepared !== null || !showingDocument()) return;
+  prepared = shell.nextFileUrl().then((url) => addEmbed(url, true), () => null);
+}
+
+function takePrepared() {
+  const taken = prepared ?? Promise.resolve(null);
+  prepared = null;
+  return taken;
+}
+
+// The gesture came to nothing.
+function letPreparedGo() {
+  takePrepared().then((embed) => embed && removeEmbeds([embed]));
+}
+
+// The document on top stays until the viewer beneath it has drawn the next
+// one, or for kSwapAtMost should it say nothing: no blank between them.
+const kSwapAtMost = 1500;
+let swapping = null;
+
+function swapIn(embed) {
+  const going = embeds.filter((other) => other !== embed);
+  const done = () => {
+    if (swapping?.embed !== embed) return;
+    clearTimeout(swapping.timer);
+    swapping = null;
+    removeEmbeds(going);
+  };
+  swapping = { embed, done, timer: setTimeout(done, kSwapAtMost) };
+}
+
+async function loadPdf(path, page = null) {
+  const ready = takePrepared();
+  try {
+    await shell.invoke('check_file', { path });
+  } catch (error) {
+    ready.then((embed) => embed && removeEmbeds([embed]));
+    showError(String(error));
+    return;
+  }
+  const embed = await ready;
+  const url = await shell.fileUrl(path);
+  if (embed !== null) {
+    swapIn(embed);
+  } else {
+    // A new element every time: changing an embed's source does not reliably reload it.
+    swapping = null;
+    removeEmbeds([...embeds]);
+  }
+  shown = { path, page: 1, restore: page, embed: embed ?? addEmbed(url, false) };
   errorEl.style.display = 'none';
   emptyEl.style.display = 'none';
   viewerBox.style.display = 'block';
@@ -58,8 +129,10 @@ async function loadPdf(path, page = null) {
 }
 
 async function openDialog() {
-  const path = await shell.invoke('pick_pdf');
+  prepare();
+  const path = await shell.invoke('pick_pdf').catch(() => null);
   if (typeof path === 'string' && path !== '') loadPdf(path);
+  else letPreparedGo();
 }
 
 // The first path whose name ends in .pdf, in any letter case.
@@ -72,6 +145,7 @@ function onDrop(event) {
   const path = firstPdf(paths);
   emptyEl.classList.remove('drag');
   if (path !== undefined) loadPdf(path);
+  else letPreparedGo();
 }
 
 // The file on show changed on disk: shown as it is now, on the same page. A
@@ -83,7 +157,7 @@ function onFileChanged(event) {
 
 // The engine's viewer of the shown document, in a frame of the embed's own.
 function viewerFrame() {
-  return showingDocument() ? window.frames[0]?.frames[0] ?? null : null;
+  return showingDocument() && shown !== null ? frameOf(shown.embed) : null;
 }
 
 function tellViewer(message) {
@@ -102,10 +176,13 @@ function onViewerMessage(event) {
     tellViewer({ vellix: 'goto', number: shown.restore });
     shown.restore = null;
   }
+  if (vellix === 'drawn' && swapping?.embed === shown.embed) swapping.done();
   if (vellix === 'unreadable') shell.invoke('describe_unreadable').then(showError, () => {});
   // The viewer's guard could not hold it: it is let go, and says nothing more.
   if (vellix === 'unguarded') {
-    viewerBox.replaceChildren();
+    swapping = null;
+    letPreparedGo();
+    removeEmbeds([...embeds]);
     shell.invoke('describe_unguarded').then(showError, () => {});
   }
 }
@@ -227,8 +304,14 @@ appWindow.listen('shortcut', ({ payload }) => {
 });
 // Only this window's drags: a file dropped on another window is that window's.
 appWindow.listen('drag-drop', onDrop);
-appWindow.listen('drag-enter', () => emptyEl.classList.add('drag'));
-appWindow.listen('drag-leave', () => emptyEl.classList.remove('drag'));
+appWindow.listen('drag-enter', () => {
+  emptyEl.classList.add('drag');
+  prepare();
+});
+appWindow.listen('drag-leave', () => {
+  emptyEl.classList.remove('drag');
+  letPreparedGo();
+});
 appWindow.listen('file-changed', onFileChanged);
 
 // After the engine's process for the page died, the window shows again what

@@ -23,6 +23,13 @@ struct Asking {
   FileScope::Decision decided;
 };
 
+// One asking for the URL that starts a viewer ahead of the next file.
+struct Offer {
+  CommandCall call;
+  PageWindow* window;  // used only while `presence` has not expired
+  std::weak_ptr<const void> presence;
+};
+
 void settle(Asking& asking) {
   if (asking.presence.expired()) return asking.call.reject("the window has closed");
   PageWindow& window = *asking.window;
@@ -32,6 +39,8 @@ void settle(Asking& asking) {
     // it is not found, as it would be had it gone a moment later.
     if (refusal == FileScope::Refusal::kNone || refusal == FileScope::Refusal::kMissing) {
       window.grant(FileGrant{asking.path, std::move(asking.decided.path)});
+    } else {
+      window.let_next_file_go();
     }
   }
   window.note_document_activity();
@@ -56,6 +65,20 @@ void grant_file_url(const FileScope& scope, PageWindow& window, CommandCall& cal
     // Refused once the event loop has ended; the call is then rejected as
     // the last hold on it goes.
     (void)shell.run_on_ui_thread([asking](const Handle&) { settle(*asking); });
+  });
+}
+
+void offer_next_file_url(const EmbeddedViewer& viewer, PageWindow& window, CommandCall& call) {
+  if (!viewer.answers_ahead) return call.reject("the viewer cannot start ahead of its document");
+  auto offer = std::make_shared<Offer>(Offer{std::move(call), &window, window.presence()});
+  run_detached([offer, answers_ahead = viewer.answers_ahead] {
+    const Handle shell = offer->call.shell();
+    const bool ahead = answers_ahead(shell);
+    (void)shell.run_on_ui_thread([offer, ahead](const Handle&) {
+      if (offer->presence.expired()) return offer->call.reject("the window has closed");
+      if (!ahead) return offer->call.reject("the viewer cannot start ahead of its document");
+      offer->call.resolve(next_file_url_of(offer->window->mint_next_file_token()));
+    });
   });
 }
 

@@ -48,4 +48,19 @@ std::optional<std::string> file_url_path(std::string_view uri) {
   return std::string(decoded);
 }
 
+namespace {
+constexpr std::string_view kNextFileQuery = "?next=";
+}  // namespace
+
+std::string next_file_url_of(std::string_view token) {
+  return std::string(kFileUrlPrefix) + std::string(kNextFileQuery) + std::string(token);
+}
+
+std::optional<std::string> next_file_token(std::string_view uri) {
+  if (!uri.starts_with(kFileUrlPrefix)) return std::nullopt;
+  std::string_view rest = uri.substr(kFileUrlPrefix.size());
+  if (!rest.starts_with(kNextFileQuery)) return std::nullopt;
+  return std::string(rest.substr(kNextFileQuery.size()));
+}
+
 }  // namespace shell

@@ -31,4 +31,10 @@ std::string file_url_of(std::string_view path);
 // its path would hold a NUL byte or is not valid percent-encoding.
 std::optional<std::string> file_url_path(std::string_view uri);
 
+// The URL a frame loads to be given its window's next file, which names the
+// token that window minted for it (see PageWindow); and the token a URL of
+// that form names, none for any other.
+std::string next_file_url_of(std::string_view token);
+std::optional<std::string> next_file_token(std::string_view uri);
+
 }  // namespace shell

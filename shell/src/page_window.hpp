@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,18 @@ class PageWindow {
   std::uint64_t ask_for_grant() { return ++grants_asked_; }
   bool is_latest_asking(std::uint64_t asking) const { return asking == grants_asked_; }
 
+  // A viewer started ahead of the page's next document, in a frame whose
+  // load names a token of this window's: the latest token only, taken once.
+  // A frame that a document's script makes cannot know it, and so cannot be
+  // handed the window's next file.
+  std::string mint_next_file_token();
+  bool take_next_file_token(std::string_view token);
+  // `give` is called with the window's next grant of a file, at once when the
+  // window has been granted one since the latest token; a new token lets it go.
+  void on_next_file(std::function<void(const FileGrant&)> give);
+  // The page's next file was refused: a viewer waiting for it is let go.
+  void let_next_file_go() { next_file_ = nullptr; }
+
   // Expires as the window goes: work done for it elsewhere comes back to a
   // window that may have closed meanwhile. Looked at on the UI thread only.
   std::weak_ptr<const void> presence() const { return presence_; }
@@ -91,6 +104,9 @@ class PageWindow {
   std::string label_;
   std::optional<FileGrant> granted_;
   std::uint64_t grants_asked_ = 0;
+  std::string next_token_;
+  bool granted_since_token_ = false;
+  std::function<void(const FileGrant&)> next_file_;
   std::shared_ptr<const void> presence_ = std::make_shared<char>(0);
   EventSubscriptions subscriptions_;
   UserActivation activation_;

@@ -161,6 +161,8 @@ const Operation kOperations[] = {
      }},
     {"path.file_url", "path.file-url",
      [](const OperationContext& x, PageWindow& w, CommandCall& c) { grant_file_url(x.config.file_scope, w, c); }},
+    {"path.next_file_url", "path.file-url",
+     [](const OperationContext& x, PageWindow& w, CommandCall& c) { offer_next_file_url(x.viewer, w, c); }},
     {"path.display_name", "path.display-name",
      [](const OperationContext&, PageWindow&, CommandCall& c) { resolve_display_name(c); }},
     {"event.listen", "event.listen",

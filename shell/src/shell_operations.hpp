@@ -6,6 +6,7 @@
 #include "config.hpp"
 #include "page_window.hpp"
 #include "shell/command.hpp"
+#include "shell/embedded_viewer.hpp"
 
 namespace shell {
 
@@ -13,6 +14,7 @@ namespace shell {
 struct OperationContext {
   const Config& config;
   const AccessPolicy& policy;
+  const EmbeddedViewer& viewer;
 };
 
 // Whether `command` names one of the shell's own operations ("shell:...").

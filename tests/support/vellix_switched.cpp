@@ -93,7 +93,10 @@ shell::EmbeddedViewer switched_viewer() {
     viewer.scripts.insert(viewer.scripts.begin(), std::string(support::guard_breaker_source()));
   }
   if (switched("viewer-worker-late")) std::erase(viewer.scripts, std::string(host::viewer_worker_script()));
-  if (switched("viewer-version-unknown")) viewer.answer_load = nullptr;
+  if (switched("viewer-version-unknown")) {
+    viewer.answer_load = nullptr;
+    viewer.answers_ahead = [](const shell::Handle&) { return false; };
+  }
   if (switched("range-feed-broken")) {
     viewer.answer_load = [](const shell::DocumentLoad& load, const shell::Handle& shell) {
       return host::answer_by_range(load, shell, true);

@@ -225,4 +225,56 @@ TEST_F(FileGrant, AnAskingWhoseWindowOrLoopIsGoneIsRejected) {
   EXPECT_FALSE(kept.granted_file());
 }
 
+// A viewer started ahead of its window's next file holds a token of that
+// window's: only the latest, taken once. It is given the file the window is
+// next granted, whether its load comes before that grant or after it, and
+// never a later one; a new token, or a refused file, lets it go.
+TEST_F(FileGrant, AHeldLoadIsGivenTheNextFileForItsTokenOnce) {
+  const std::string first = dir.write("bir.pdf", "%PDF-1");
+  const std::string second = dir.write("iki.pdf", "%PDF-2");
+  const std::string outside = elsewhere.write("dışarıda.pdf", "%PDF-3");
+  QuietWindow window;
+  std::size_t decided = 0;
+  auto grant = [&](const std::string& path) {
+    ask(window, path);
+    ASSERT_TRUE(tasks->await(decided + 1));
+    tasks->run(decided++);
+  };
+  std::vector<std::string> given;
+  auto hold = [&] { window.on_next_file([&](const shell::FileGrant& file) { given.push_back(file.asked); }); };
+
+  const std::string stale = window.mint_next_file_token();
+  const std::string latest = window.mint_next_file_token();
+  EXPECT_EQ(latest.size(), 32u);
+  EXPECT_NE(stale, latest);
+  EXPECT_FALSE(window.take_next_file_token(stale));
+  EXPECT_FALSE(window.take_next_file_token(""));
+  EXPECT_TRUE(window.take_next_file_token(latest));
+  EXPECT_FALSE(window.take_next_file_token(latest));
+
+  // Held before the grant, given with it, and only it.
+  hold();
+  EXPECT_TRUE(given.empty());
+  grant(first);
+  grant(second);
+  EXPECT_EQ(given, std::vector<std::string>{first});
+
+  // Held after it: given at once.
+  window.mint_next_file_token();
+  grant(first);
+  hold();
+  EXPECT_EQ(given, (std::vector<std::string>{first, first}));
+
+  // Let go by a newer token, and by a file that is refused.
+  window.mint_next_file_token();
+  hold();
+  window.mint_next_file_token();
+  grant(second);
+  window.mint_next_file_token();
+  hold();
+  grant(outside);
+  grant(second);
+  EXPECT_EQ(given.size(), 2u);
+}
+
 }  // namespace

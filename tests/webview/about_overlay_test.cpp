@@ -69,8 +69,9 @@ TEST_F(AboutOverlay, StaysOpenOverALoadAndWhileTheDialogIsAskedFor) {
   EXPECT_TRUE(is_open());
   if (dialog != nullptr) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  // Answered, the page's call has done all that the cancel leads to.
-  EXPECT_EQ(answered_calls_since(before), json::array({"pick_pdf"}));
+  // Answered, the page's calls have done all that the cancel leads to: the
+  // viewer started for the choice, and the choice.
+  EXPECT_EQ(answered_calls_since(before), json::array({"shell:path.next_file_url", "pick_pdf"}));
   EXPECT_TRUE(is_open());
 }
 

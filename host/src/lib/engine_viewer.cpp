@@ -16,6 +16,10 @@ constexpr std::string_view kViewerDocumentName = "document.pdf";
 
 constexpr std::string_view kPdfType = "application/pdf";
 
+// The first line of every stub, which a viewer started ahead of its document
+// is given at once.
+constexpr std::string_view kStubStart = "%PDF-1.7\n";
+
 // Versions the range feed was tested with; any other keeps the engine's own
 // way of reading the whole file, so that an update of the engine may slow the
 // program but never break it.
@@ -57,7 +61,7 @@ std::string_view viewer_keys_script() {
 }
 
 std::string range_feed_stub(std::uint64_t size, std::string_view url, bool broken) {
-  return "%PDF-1.7\n% range-feed " + std::to_string(size) + " " + std::string(url) + (broken ? " broken" : "") +
+  return std::string(kStubStart) + "% range-feed " + std::to_string(size) + " " + std::string(url) + (broken ? " broken" : "") +
          "\n%%EOF\n";
 }
 
@@ -99,6 +103,10 @@ shell::EmbeddedViewer engine_viewer() {
   viewer.answer_load = [](const shell::DocumentLoad& load, const shell::Handle& shell) {
     return answer_by_range(load, shell);
   };
+  // Only the feed's stub can follow a start given ahead of the file.
+  viewer.answers_ahead = known_version_reads_by_range;
+  viewer.ready_prefix = kStubStart;
+  viewer.ready_type = kPdfType;
   return viewer;
 }
 

@@ -41,6 +41,13 @@ struct EmbeddedViewer {
   // Bytes that answer an embedded document's own load in place of the file's,
   // or none to serve the file. Any thread.
   std::function<std::optional<std::string>(const DocumentLoad& load, const Handle& shell)> answer_load;
+  // Whether a frame may start the viewer ahead of its document: its load is
+  // then answered at once, as `ready_type`, with `ready_prefix`, which must
+  // begin what `answer_load` gives the file the window is next granted; the
+  // rest follows once the file is known. Empty: never. Any thread.
+  std::function<bool(const Handle& shell)> answers_ahead;
+  std::string ready_prefix;
+  std::string ready_type;
 };
 
 }  // namespace shell

@@ -1,5 +1,8 @@
 #include "file_scheme.hpp"
 
+#include <gio/gunixinputstream.h>
+#include <sys/socket.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include "off_thread.hpp"
 #include "scheme_response.hpp"
 #include "served_file.hpp"
+#include "shell/tasks.hpp"
 #include "shell/trace.hpp"
 
 namespace shell {
@@ -136,6 +140,52 @@ void answer(Serving& serving, const FileServer& server) {
                  stream_of(serving, bytes), static_cast<gint64>(bytes.length), headers);
 }
 
+// Off the UI thread: the held rest of what starts the viewer, for the file
+// `grant` names, or nothing when it is not to be served, which leaves the
+// viewer with no document.
+void give_next_file(int held, const FileGrant& grant, const FileServer& server, const Handle& shell) {
+  const Config& config = *server.config;
+  const ServedFile served =
+      find_served_file(grant.asked, grant, !server.granted_only, config.file_scope, config.file_types);
+  if (served.refusal != 0) return;
+  const std::optional<std::string> answer =
+      server.viewer->answer_load(DocumentLoad{file_url_of(grant.asked), served.size, served.type}, shell);
+  const std::string& prefix = server.viewer->ready_prefix;
+  if (!answer || !answer->starts_with(prefix)) return;
+  std::string_view rest = std::string_view(*answer).substr(prefix.size());
+  while (!rest.empty()) {
+    // A frame let go meanwhile has closed its end: no signal, just an error.
+    const ssize_t sent = send(held, rest.data(), rest.size(), MSG_NOSIGNAL);
+    if (sent <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(sent));
+  }
+}
+
+// A frame started the viewer ahead of its window's next file: its load is
+// answered at once with the start of the viewer's answer, and the rest,
+// written through a socket, follows as the window is granted its next file.
+// Only its window's latest token, once, from a frame's own load.
+void hold_for_next_file(WebKitURISchemeRequest* request, const FileServer& server, WebWindow* window,
+                        bool document_load, const std::string& token, const std::string& readable) {
+  if (window == nullptr || !document_load || !window->take_next_file_token(token)) {
+    return refuse_with(request, 403, "Forbidden", readable);
+  }
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    return refuse_with(request, 500, "Internal Server Error", readable);
+  }
+  auto held = std::make_shared<Descriptor>(ends[1]);
+  const std::string& prefix = server.viewer->ready_prefix;
+  (void)send(held->get(), prefix.data(), prefix.size(), MSG_NOSIGNAL);
+  trace("file load held for " + window->label());
+  finish_request(request, 200, "OK", server.viewer->ready_type, g_unix_input_stream_new(ends[0], TRUE), -1,
+                 file_response_headers(readable));
+  window->on_next_file([held, &server, label = window->label()](const FileGrant& grant) {
+    trace("held file load given to " + label);
+    run_detached([held, grant, &server, shell = server.shell()] { give_next_file(held->get(), grant, server, shell); });
+  });
+}
+
 void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   mark_stage("file-requested");
   const Config& config = *server.config;
@@ -148,16 +198,19 @@ void serve_file(WebKitURISchemeRequest* request, const FileServer& server) {
   const std::string readable = readable_by(source.origin, reader);
   if (!asked_by_app(source, view, reader)) return refuse_with(request, 403, "Forbidden", readable);
   const std::string url = webkit_uri_scheme_request_get_uri(request);
+  WebWindow* window = server.windows->of_view(view);
+  const bool document_load = server.viewer->answer_load && is_document_load(source, asks_for_range);
+  if (std::optional<std::string> token = next_file_token(url)) {
+    return hold_for_next_file(request, server, window, document_load, *token, readable);
+  }
   std::optional<std::string> path = file_url_path(url);
   if (!path) return refuse_with(request, 400, "Bad Request", readable);
   // A frame's own load names no requester, and the engine does not say which
   // frame asks, so the grant alone keeps a frame that a document's script
   // made from reading anything but the file already on show.
-  const WebWindow* window = server.windows->of_view(view);
   auto serving =
       std::make_shared<Serving>(Serving{held(request), window != nullptr ? window->label() : "", readable,
                                         std::move(range), {}, {}, {}});
-  const bool document_load = server.viewer->answer_load && is_document_load(source, asks_for_range);
   // The file may lie on a mount that has stopped answering, and the
   // viewer's answer may wait for what it reads beside the start: neither
   // holds up the UI thread, and so any other window.

@@ -145,7 +145,7 @@ std::shared_ptr<void> GtkShell::keep_running() {
 }
 
 void GtkShell::on_page_call(WebWindow& window, const std::string& message, std::shared_ptr<ScriptReply> reply) {
-  const BridgeRoutes routes{{config_, policy_}, handlers_.commands};
+  const BridgeRoutes routes{{config_, policy_, handlers_.viewer}, handlers_.commands};
   answer_page_call(message, window, routes, Handle(shared_from_this()),
                    [reply](std::string answer) { reply->send(std::move(answer)); });
 }

@@ -59,6 +59,13 @@
     return invoke('shell:path.file_url', { path: String(path) });
   }
 
+  // Resolves with a URL from which an embed starts the document viewer ahead
+  // of the next file this page is given the URL of, which it then shows; a
+  // newer one lets the last go. Rejects where the viewer cannot start ahead.
+  function nextFileUrl() {
+    return invoke('shell:path.next_file_url');
+  }
+
   // Resolves with the path as the user knows it. A path whose name is not
   // UTF-8 travels as a file: URI that keeps its bytes; the shell shows it as
   // the system does. Any other path is shown as it is.
@@ -118,6 +125,7 @@
     value: Object.freeze({
       invoke,
       fileUrl,
+      nextFileUrl,
       displayName,
       recoveredFile,
       listen,
