@@ -3,7 +3,8 @@
 // page 1.
 //   gestures <runs> <program> <drag source>
 // Prints one line a figure, "<figure> <median> <min> <max>" over the runs:
-//   drop       ms from the release of a PDF dragged onto the window
+//   drop       ms from the release of a PDF dragged onto the window, over
+//              which it rested for kHover first, as a hand does
 //   dialog     ms from Return in the open dialog (Ctrl+O), the path typed
 //   reload     ms from the shown file's replacement by another PDF (a rename
 //              over it, as editors save), the program's quiet wait included
@@ -38,6 +39,9 @@ struct Look {
   support::Pixel colour;
 };
 constexpr Look kLooks[] = {{"", support::kSampleColour}, {"--green-last", support::kSampleLastColour}};
+
+// How long a hand rests over the window before it lets go.
+constexpr auto kHover = 500ms;
 
 const Look& look_of(int number) {
   return kLooks[number % 2];
@@ -107,7 +111,10 @@ int main(int argc, char** argv) {
     const std::string name = "drop-" + std::to_string(number) + ".pdf";
     const std::string pdf = make_document(dir, name, number);
     Clock::time_point released = Clock::now();
-    support::drag_files_onto(display, drag_source, *window, {pdf}, [&] { released = Clock::now(); });
+    support::drag_files_onto(display, drag_source, *window, {pdf}, [&] {
+      std::this_thread::sleep_for(kHover);
+      released = Clock::now();
+    });
     const auto drawn = until_shown(display, name, look_of(number).colour, released);
     if (!drawn) return failed("drop run " + std::to_string(run) + ": page 1 not shown");
     dropped.push_back(*drawn);

@@ -27,6 +27,8 @@ function showingDocument() {
 }
 
 function showError(msg) {
+  // Nothing is prepared in a box that is not laid out.
+  letPreparedGo();
   errorEl.textContent = msg;
   errorEl.style.display = 'block';
   emptyEl.style.display = 'flex';
@@ -148,10 +150,11 @@ function onDrop(event) {
   else letPreparedGo();
 }
 
-// The file on show changed on disk: shown as it is now, on the same page. A
-// file that is gone leaves its last view.
+// The file on show changed on disk: shown as it is now, on the same page, by
+// the viewer started as the change began. A file that is gone leaves its last
+// view.
 function onFileChanged(event) {
-  if (event.payload?.gone || shown === null || !showingDocument()) return;
+  if (event.payload?.gone || shown === null || !showingDocument()) return letPreparedGo();
   loadPdf(shown.path, shown.page);
 }
 
@@ -312,6 +315,7 @@ appWindow.listen('drag-leave', () => {
   emptyEl.classList.remove('drag');
   letPreparedGo();
 });
+appWindow.listen('file-changing', prepare);
 appWindow.listen('file-changed', onFileChanged);
 
 // After the engine's process for the page died, the window shows again what

@@ -92,7 +92,11 @@ TEST_F(FileChange, ABurstOfWritesIsShownOnce) {
   }
   ASSERT_TRUE(shows(kNewPage3)) << vellix->standard_error();
   EXPECT_EQ(support::count_events(*vellix, "file changed for pdf-0"), 1u) << vellix->standard_error();
-  EXPECT_EQ(support::count_events(*vellix, "file stub served to pdf-0"), 2u) << vellix->standard_error();
+  // Drawn by a viewer started as the writes began, which was given the new
+  // version: the window's one embed of its own is the first version's.
+  EXPECT_EQ(support::count_events(*vellix, "file changing for pdf-0"), 1u) << vellix->standard_error();
+  EXPECT_EQ(support::count_events(*vellix, "held file load given to pdf-0"), 1u) << vellix->standard_error();
+  EXPECT_EQ(support::count_events(*vellix, "file stub served to pdf-0"), 1u) << vellix->standard_error();
 }
 
 TEST_F(FileChange, AFileThatIsGoneLeavesTheLastViewAndComesBackWhenItDoes) {

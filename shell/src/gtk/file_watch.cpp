@@ -4,8 +4,8 @@
 
 namespace shell {
 
-FileWatch::FileWatch(const std::string& path, Changed changed)
-    : file_(g_file_new_for_path(path.c_str())), changed_(std::move(changed)) {
+FileWatch::FileWatch(const std::string& path, Begun begun, Changed changed)
+    : file_(g_file_new_for_path(path.c_str())), begun_(std::move(begun)), changed_(std::move(changed)) {
   // Moves are told as moves, so that a file replaced by one renamed over it
   // is told apart from one renamed away.
   monitor_ = g_file_monitor_file(file_, G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr);
@@ -43,11 +43,16 @@ void FileWatch::on_event(GFileMonitor*, GFile* file, GFile* other, GFileMonitorE
   }
   if (self->timer_ != 0) g_source_remove(self->timer_);
   self->timer_ = g_timeout_add(kQuietMilliseconds, on_quiet, self);
+  if (!self->gone_ && !self->told_begun_) {
+    self->told_begun_ = true;
+    guard_callback([&] { self->begun_(); });
+  }
 }
 
 gboolean FileWatch::on_quiet(gpointer data) {
   auto* self = static_cast<FileWatch*>(data);
   self->timer_ = 0;
+  self->told_begun_ = false;
   guard_callback([&] { self->changed_(self->gone_); });
   return G_SOURCE_REMOVE;
 }

@@ -200,6 +200,11 @@ void GtkShell::on_file_changed(WebWindow& window, bool gone) {
   emit(kFileChangedEvent, {{"gone", gone}}, window.label());
 }
 
+void GtkShell::on_file_changing(WebWindow& window) {
+  trace("file changing for " + window.label());
+  emit(kFileChangingEvent, json::object(), window.label());
+}
+
 void GtkShell::end_loop_if_no_window() {
   if (windows_.empty() && kept_running_ == 0 && loop_ != nullptr) g_main_loop_quit(loop_);
 }

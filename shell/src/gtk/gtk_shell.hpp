@@ -70,6 +70,7 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   void close_soon(std::string label) override;
   void on_shortcut(WebWindow& window, const std::string& name) override;
   void on_file_changed(WebWindow& window, bool gone) override;
+  void on_file_changing(WebWindow& window) override;
   void end_loop_if_no_window();
 
   // The thread that made the shell, which runs its loop.

@@ -165,7 +165,9 @@ void WebWindow::grant_changed() {
   watch_.reset();
   const std::optional<FileGrant>& file = granted_file();
   if (!file || file->canonical.empty()) return;
-  watch_ = std::make_unique<FileWatch>(file->canonical, [this](bool gone) { owner_.on_file_changed(*this, gone); });
+  watch_ = std::make_unique<FileWatch>(
+      file->canonical, [this] { owner_.on_file_changing(*this); },
+      [this](bool gone) { owner_.on_file_changed(*this, gone); });
 }
 
 void WebWindow::load_start_page() {

@@ -37,6 +37,8 @@ class WindowOwner {
   virtual void on_shortcut(WebWindow& window, const std::string& name) = 0;
   // The file the window was granted has changed, and is now `gone` or not.
   virtual void on_file_changed(WebWindow& window, bool gone) = 0;
+  // A change of that file has begun, which may leave it a new version.
+  virtual void on_file_changing(WebWindow& window) = 0;
 
  protected:
   ~WindowOwner() = default;
