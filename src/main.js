@@ -23,7 +23,7 @@ function fileName(path) {
 }
 
 function showingDocument() {
-  return viewerBox.style.display === 'block';
+  return viewerBox.style.display === 'grid';
 }
 
 function showError(msg) {
@@ -124,7 +124,7 @@ async function loadPdf(path, page = null) {
   shown = { path, page: 1, restore: page, embed: embed ?? addEmbed(url, false) };
   errorEl.style.display = 'none';
   emptyEl.style.display = 'none';
-  viewerBox.style.display = 'block';
+  viewerBox.style.display = 'grid';
   focusStart.tabIndex = 0;
   const name = await shell.displayName(path).catch(() => path);
   appWindow.setTitle(fileName(name) + ' — Vellix').catch(() => {});

@@ -50,7 +50,7 @@ TEST_F(AboutOverlay, StaysOpenOverALoadAndWhileTheDialogIsAskedFor) {
   ASSERT_TRUE(is_open());
   session.eval("pdf-0", "await loadPdf(" + json(pdf).dump() + "); return null;");
   EXPECT_TRUE(is_open());
-  EXPECT_EQ(session.eval("pdf-0", "return getComputedStyle(document.getElementById('viewer-box')).display;"), "block");
+  EXPECT_EQ(session.eval("pdf-0", "return getComputedStyle(document.getElementById('viewer-box')).display;"), "grid");
 
   const int before = calls();
   press("ctrl+o");

@@ -81,7 +81,7 @@ TEST_F(LoadPdf, EachLoadPutsANewViewerInPlaceOfTheLast) {
                                   "         src: embeds[0]?.src === await __SHELL__.fileUrl(" + json(path).dump() + ") };");
     EXPECT_EQ(got, json({{"count", 1}, {"tags", {"EMBED"}}, {"type", "application/pdf"}, {"old", false}, {"src", true}}));
     const json shown = state();
-    EXPECT_EQ(shown["viewer"], "block");
+    EXPECT_EQ(shown["viewer"], "grid");
     EXPECT_EQ(shown["empty"], "none");
     EXPECT_EQ(shown["error"], "none");
   }

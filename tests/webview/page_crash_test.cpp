@@ -27,7 +27,7 @@ std::vector<pid_t> web_processes() { return support::web_processes_of(getpid());
 class PageCrash : public ::testing::Test {
  protected:
   bool shows_document() {
-    return session.wait_for("pdf-0", "getComputedStyle(document.getElementById('viewer-box')).display === 'block'",
+    return session.wait_for("pdf-0", "getComputedStyle(document.getElementById('viewer-box')).display === 'grid'",
                             20s);
   }
 
@@ -74,7 +74,7 @@ TEST_F(PageCrash, AStalledProcessLetsTheWindowsThatWereOnlyShowingGo) {
   for (int i = 0; i < 3; ++i) {
     host::open_document_window(session.handle(), pdf);
     const std::string label = "pdf-" + std::to_string(i);
-    ASSERT_TRUE(session.wait_for(label, "getComputedStyle(document.getElementById('viewer-box')).display === 'block'",
+    ASSERT_TRUE(session.wait_for(label, "getComputedStyle(document.getElementById('viewer-box')).display === 'grid'",
                                  support::kPatience));
     ASSERT_TRUE(session.wait_for(label, "document.querySelector('#viewer-box embed') !== null"));
   }
