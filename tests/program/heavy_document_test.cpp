@@ -30,10 +30,11 @@ using support::WindowInfo;
 
 // The engine ends a web process whose own memory passes 1536 MiB (the
 // shell's bound) at its next look, up to 5 s later, in which the bomb climbs
-// 650 MiB at most; the rest of the tree (the program, the network process,
-// the other windows' process) is a few hundred MiB. So the whole tree, by its
-// PSS, stays below this.
-constexpr long kTreeBoundMiB = 3072;
+// 130 to 350 MiB a second, as fast as the machine inflates it, so 1750 MiB at
+// most; the rest of the tree (the program, the network process, the other
+// windows' process) is a few hundred MiB. So the whole tree, by its PSS,
+// stays below this. Unbounded, the bomb took it past 7 GiB within a minute.
+constexpr long kTreeBoundMiB = 4096;
 
 constexpr support::Pixel kAccent{0x14, 0xa3, 0xa8};
 constexpr support::Pixel kCardWhite{0xff, 0xff, 0xff};
