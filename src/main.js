@@ -112,8 +112,10 @@ async function loadPdf(path, page = null) {
     showError(String(error));
     return;
   }
-  const embed = await ready;
+  const started = await ready;
   const url = await shell.fileUrl(path);
+  // Let go meanwhile, by a load that came between or by its own guard.
+  const embed = embeds.includes(started) ? started : null;
   if (embed !== null) {
     swapIn(embed);
   } else {
@@ -172,8 +174,12 @@ function tellViewer(message) {
 // for more than a page number, the fact that it could not be opened, or that
 // its guard failed, which shows nothing more.
 function onViewerMessage(event) {
-  if (event.source === null || event.source !== viewerFrame() || shown === null) return;
+  const from = event.source === null ? undefined : embeds.find((embed) => frameOf(embed) === event.source);
   const { vellix, number } = event.data ?? {};
+  // A viewer started ahead whose guard failed is let go before it is given
+  // anything.
+  if (from !== undefined && from !== shown?.embed && vellix === 'unguarded') removeEmbeds([from]);
+  if (event.source === null || event.source !== viewerFrame() || shown === null) return;
   if (vellix === 'page' && Number.isInteger(number)) shown.page = number;
   if (vellix === 'opened' && shown.restore !== null) {
     tellViewer({ vellix: 'goto', number: shown.restore });
