@@ -130,7 +130,11 @@
   // title names; the viewer's own would open one the title does not name.
   document.addEventListener('DOMContentLoaded', () => {
     const style = document.createElement('style');
-    style.textContent = '#openFile, #secondaryOpenFile { display: none !important; }';
+    // The engine hides the find button once it has promised a find of its
+    // own, which may come before or after the viewer looks; the button and
+    // Ctrl+F open the viewer's find bar, so it always shows.
+    style.textContent = '#openFile, #secondaryOpenFile { display: none !important; }\n' +
+      '#viewFind.hidden { display: inline-block !important; }';
     document.head.append(style);
   });
 
