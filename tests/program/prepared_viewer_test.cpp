@@ -109,7 +109,8 @@ TEST_F(PreparedViewer, ADropAndAChoiceAreShownByTheViewersTheirGesturesStarted) 
       << vellix.standard_error();
 
   const std::string told = vellix.standard_error();
-  EXPECT_EQ(support::count_events(told, kHeld), 3u) << told;
+  // A drag may enter more than once on its way, starting a viewer each time.
+  EXPECT_GE(support::count_events(told, kHeld), 3u) << told;
   // Each document was given to a viewer of its own: the first to the
   // window's first embed, the others each to the viewer its gesture started.
   EXPECT_EQ(support::count_events(told, kGiven), 2u) << told;
