@@ -87,22 +87,6 @@ function letPreparedGo() {
   takePrepared().then((embed) => embed && removeEmbeds([embed]));
 }
 
-// The document on top stays until the viewer beneath it has drawn the next
-// one, or for kSwapAtMost should it say nothing: no blank between them.
-const kSwapAtMost = 1500;
-let swapping = null;
-
-function swapIn(embed) {
-  const going = embeds.filter((other) => other !== embed);
-  const done = () => {
-    if (swapping?.embed !== embed) return;
-    clearTimeout(swapping.timer);
-    swapping = null;
-    removeEmbeds(going);
-  };
-  swapping = { embed, done, timer: setTimeout(done, kSwapAtMost) };
-}
-
 async function loadPdf(path, page = null) {
   const ready = takePrepared();
   try {
@@ -116,13 +100,10 @@ async function loadPdf(path, page = null) {
   const url = await shell.fileUrl(path);
   // Let go meanwhile, by a load that came between or by its own guard.
   const embed = embeds.includes(started) ? started : null;
-  if (embed !== null) {
-    swapIn(embed);
-  } else {
-    // A new element every time: changing an embed's source does not reliably reload it.
-    swapping = null;
-    removeEmbeds([...embeds]);
-  }
+  // A new element every time: changing an embed's source does not reliably
+  // reload it. The one shown goes at once: a viewer that draws while covered
+  // is not drawn again as it scrolls once uncovered.
+  removeEmbeds(embeds.filter((other) => other !== embed));
   shown = { path, page: 1, restore: page, embed: embed ?? addEmbed(url, false) };
   errorEl.style.display = 'none';
   emptyEl.style.display = 'none';
@@ -185,11 +166,9 @@ function onViewerMessage(event) {
     tellViewer({ vellix: 'goto', number: shown.restore });
     shown.restore = null;
   }
-  if (vellix === 'drawn' && swapping?.embed === shown.embed) swapping.done();
   if (vellix === 'unreadable') shell.invoke('describe_unreadable').then(showError, () => {});
   // The viewer's guard could not hold it: it is let go, and says nothing more.
   if (vellix === 'unguarded') {
-    swapping = null;
     letPreparedGo();
     removeEmbeds([...embeds]);
     shell.invoke('describe_unguarded').then(showError, () => {});

@@ -6,8 +6,8 @@
 // keyboard for the viewer and does what the key does, and the keys that
 // follow go to the viewer itself. It also opens the find bar with Ctrl+F,
 // which the viewer leaves to a browser it does not have, tells the page
-// which page is on show, when the first is drawn and whether the document
-// could not be opened, and takes the page's word for the page to show.
+// which page is on show and whether the document could not be opened, and
+// takes the page's word for the page to show.
 (() => {
   'use strict';
 
@@ -146,12 +146,6 @@
       bus.on('pagesinit', () => tell({ vellix: 'opened', pages: viewer.pagesCount }));
       bus.on('pagechanging', ({ pageNumber }) => tell({ vellix: 'page', number: pageNumber }));
       bus.on('documenterror', () => tell({ vellix: 'unreadable' }));
-      // Said once: the page may now take away what covered this viewer.
-      const drawn = () => {
-        bus.off('pagerendered', drawn);
-        tell({ vellix: 'drawn' });
-      };
-      bus.on('pagerendered', drawn);
     });
   }
   let published;
