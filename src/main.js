@@ -169,7 +169,6 @@ function onViewerMessage(event) {
   if (vellix === 'unreadable') shell.invoke('describe_unreadable').then(showError, () => {});
   // The viewer's guard could not hold it: it is let go, and says nothing more.
   if (vellix === 'unguarded') {
-    letPreparedGo();
     removeEmbeds([...embeds]);
     shell.invoke('describe_unguarded').then(showError, () => {});
   }
