@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
       const std::string name = "later-" + std::to_string(run) + ".pdf";
       const std::string pdf = documents.make(name);
-      // Each run finds the instance at rest, as a user's next launch does.
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      // Each run finds the instance at rest, as a user's next launch does:
+      // it has made the window it keeps ahead a second after the last opened.
+      std::this_thread::sleep_for(std::chrono::seconds(3));
       const std::size_t before = program_windows(display);
       const double cpu_before = children_cpu_ms();
       const auto start = Clock::now();

@@ -120,6 +120,16 @@ async function openDialog() {
   else letPreparedGo();
 }
 
+// A window made ahead of a later launch, whose viewer has started: the
+// launch's initialization script has named its document, if it has one.
+function onTaken() {
+  const path = window.__PDF_PATH__;
+  if (typeof path === 'string' && path !== '') return loadPdf(path);
+  letPreparedGo();
+  viewerBox.style.display = 'none';
+  emptyEl.style.display = 'flex';
+}
+
 // The first path whose name ends in .pdf, in any letter case.
 function firstPdf(paths) {
   return paths.find((path) => typeof path === 'string' && path.toLowerCase().endsWith('.pdf'));
@@ -301,10 +311,16 @@ appWindow.listen('drag-leave', () => {
 });
 appWindow.listen('file-changing', prepare);
 appWindow.listen('file-changed', onFileChanged);
+appWindow.listen('window-taken', onTaken);
 
 // After the engine's process for the page died, the window shows again what
 // it showed then, which may be a file opened since the window was made.
 const startPath = shell.recoveredFile ?? window.__PDF_PATH__;
 if (typeof startPath === 'string' && startPath !== '') {
   loadPdf(startPath);
+} else if (window.__MADE_AHEAD__ === true) {
+  // What shows as the launch takes the window: the viewer starting.
+  emptyEl.style.display = 'none';
+  viewerBox.style.display = 'grid';
+  prepare();
 }

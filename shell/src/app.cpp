@@ -67,6 +67,11 @@ Builder& Builder::single_instance(SecondLaunchHandler on_second_launch, WindowRe
   return *this;
 }
 
+Builder& Builder::window_ahead(WindowAheadOptions made_ahead) {
+  window_ahead_ = std::move(made_ahead);
+  return *this;
+}
+
 Builder& Builder::dialogs() {
   dialogs_ = true;
   return *this;
@@ -118,7 +123,7 @@ Result<App> Builder::start(const AppContext& context) {
   if (entry == nullptr) return error;
   ToolkitStart start{std::move(config).value(), std::move(policy).value(), context.resources,
                      std::move(dispatch_), dialogs_, std::move(save_dialog_), std::move(viewer_), std::move(shortcuts_), listening,
-                     std::move(on_second_launch_), std::move(on_refused_),
+                     std::move(on_second_launch_), std::move(on_refused_), std::move(window_ahead_),
                      tuning_ ? tuning_ : std::make_shared<const Tuning>()};
   std::unique_ptr<Toolkit> toolkit(entry(&start, &error));
   if (toolkit == nullptr) return error;

@@ -27,6 +27,8 @@ class PageWindow {
   virtual ~PageWindow() = default;
 
   const std::string& label() const { return label_; }
+  // A window made ahead becomes the window of the launch that takes it.
+  void relabel(std::string label) { label_ = std::move(label); }
   // The URI of the page on show, as the engine reports it.
   virtual std::string page_uri() const = 0;
 

@@ -24,6 +24,7 @@ struct ToolkitStart {
   std::optional<int> listening_socket;
   SecondLaunchHandler on_second_launch;
   WindowRefused on_refused;
+  WindowAheadOptions window_ahead;  // of use only with a listening socket
   std::shared_ptr<const Tuning> tuning;
 };
 

@@ -22,7 +22,9 @@ std::string initialization_script(const std::optional<std::string>& path) {
   return "window.__PDF_PATH__ = " + value + ";";
 }
 
-shell::WindowOptions document_window(std::optional<std::string> path) {
+namespace {
+
+shell::WindowOptions next_document_window() {
   const std::uint32_t number = window_counter.fetch_add(1);
   shell::WindowOptions options;
   options.label = "pdf-" + std::to_string(number);
@@ -30,8 +32,21 @@ shell::WindowOptions document_window(std::optional<std::string> path) {
   options.title = "Vellix";
   options.inner_size = {1150, 820};
   options.min_inner_size = shell::Size{420, 320};
+  return options;
+}
+
+}  // namespace
+
+shell::WindowOptions document_window(std::optional<std::string> path) {
+  shell::WindowOptions options = next_document_window();
   options.initialization_script = initialization_script(path);
   shell::trace("document window " + options.label + (path ? " of " + *path : " without a document"));
+  return options;
+}
+
+shell::WindowOptions window_made_ahead() {
+  shell::WindowOptions options = next_document_window();
+  options.initialization_script = initialization_script(std::nullopt) + " window.__MADE_AHEAD__ = true;";
   return options;
 }
 

@@ -13,6 +13,7 @@ namespace host {
 shell::Builder program_builder() {
   shell::Builder builder;
   builder.single_instance(on_second_launch, report_window_refused)
+      .window_ahead(window_made_ahead)
       .dialogs()
       .save_dialog(pdf_save_request())
       .commands(dispatch_command)

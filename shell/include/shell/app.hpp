@@ -39,6 +39,9 @@ using SecondLaunchHandler =
     std::function<WindowOptions(std::vector<std::string> arguments, std::string working_directory)>;
 // Told why the window of a later launch could not be opened.
 using WindowRefused = std::function<void(const Error& why)>;
+// The options of a window made ahead of the next later launch (see
+// Builder::window_ahead); asked on the UI thread.
+using WindowAheadOptions = std::function<WindowOptions()>;
 
 class App;
 struct Tuning;
@@ -47,6 +50,15 @@ struct Tuning;
 class Builder {
  public:
   Builder& single_instance(SecondLaunchHandler on_second_launch, WindowRefused on_refused = {});
+  // Keeps a window made ahead, and not shown, for the next later launch, so
+  // that the launch finds its page loaded and started: a second after a
+  // window opens, one is made with `made_ahead`'s options, if none is kept.
+  // A later launch whose window asks for the same page and sizes takes it, once
+  // its page listens for "window-taken": the window gets the launch's label,
+  // title and initialization script, which runs then, its page is told
+  // "window-taken", and it shows. The last window the user closes ends the
+  // program as before.
+  Builder& window_ahead(WindowAheadOptions made_ahead);
   Builder& dialogs();
   // The save dialog of every download.
   Builder& save_dialog(SaveFileRequest request);
@@ -65,6 +77,7 @@ class Builder {
   friend void tune(Builder& builder, Tuning tuning);
   SecondLaunchHandler on_second_launch_;
   WindowRefused on_refused_;
+  WindowAheadOptions window_ahead_;
   bool dialogs_ = false;
   SaveFileRequest save_dialog_;
   CommandHandler dispatch_;

@@ -180,8 +180,9 @@ void hold_for_next_file(WebKitURISchemeRequest* request, const FileServer& serve
   trace("file load held for " + window->label());
   finish_request(request, 200, "OK", server.viewer->ready_type, g_unix_input_stream_new(ends[0], TRUE), -1,
                  file_response_headers(readable));
-  window->on_next_file([held, &server, label = window->label()](const FileGrant& grant) {
-    trace("held file load given to " + label);
+  // Called by the window itself, which a launch may have relabelled since.
+  window->on_next_file([held, &server, window](const FileGrant& grant) {
+    trace("held file load given to " + window->label());
     run_detached([held, grant, &server, shell = server.shell()] { give_next_file(held->get(), grant, server, shell); });
   });
 }

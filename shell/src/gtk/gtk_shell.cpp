@@ -59,13 +59,43 @@ Result<void> GtkShell::open_window(const WindowOptions& options, const std::stri
   if (options.label.empty()) return Error{"a window needs a label"};
   if (windows_.contains(options.label)) return Error{"a window labelled \"" + options.label + "\" is open"};
   if (options.inner_size.width <= 0 || options.inner_size.height <= 0) return Error{"the inner size is empty"};
-  WebKitWebView* related = processes_.place(windows_);
-  WebWindow& window =
-      windows_.add(std::make_unique<WebWindow>(window_setup_, related, options, *this));
-  processes_.placed(options.label);
-  window.present(activation_token);
-  trace("window opened " + options.label);
+  WebWindow* ahead = take_window_ahead(options);
+  WebWindow* window = ahead != nullptr ? ahead : add_window(options);
+  window->present(activation_token);
+  trace("window opened " + options.label + (ahead != nullptr ? ", made ahead" : ""));
+  ahead_.window_opened();
   return {};
+}
+
+WebWindow* GtkShell::add_window(const WindowOptions& options) {
+  if (windows_.contains(options.label)) return nullptr;
+  WebKitWebView* related = processes_.place(windows_);
+  WebWindow& window = windows_.add(std::make_unique<WebWindow>(window_setup_, related, options, *this));
+  processes_.placed(options.label);
+  return &window;
+}
+
+bool GtkShell::make_window_ahead(const WindowOptions& options) {
+  if (ended_ || add_window(options) == nullptr) return false;
+  trace("window made ahead " + options.label);
+  return true;
+}
+
+WebWindow* GtkShell::take_window_ahead(const WindowOptions& options) {
+  WebWindow* window = windows_.find(ahead_.label());
+  // A page that does not listen yet could not be told what it has become.
+  if (window == nullptr || !ahead_.fits(options) ||
+      !window->subscriptions().wants(kWindowTakenEvent, window->label(), window->label())) {
+    return nullptr;
+  }
+  const std::string was = window->label();
+  ahead_.let_go();
+  stalls_.forget(was);
+  windows_.relabel(was, options.label);
+  processes_.relabelled(was, options.label);
+  window->become(options);
+  emit(kWindowTakenEvent, json::object(), options.label);
+  return window;
 }
 
 Result<void> GtkShell::post_task(std::function<void()> task) {
@@ -151,6 +181,7 @@ void GtkShell::on_page_call(WebWindow& window, const std::string& message, std::
 }
 
 void GtkShell::on_window_gone(std::string label) {
+  if (label == ahead_.label()) ahead_.let_go();
   processes_.left(label);
   stalls_.forget(label);
   windows_.remove(label);
@@ -206,7 +237,9 @@ void GtkShell::on_file_changing(WebWindow& window) {
 }
 
 void GtkShell::end_loop_if_no_window() {
-  if (windows_.empty() && kept_running_ == 0 && loop_ != nullptr) g_main_loop_quit(loop_);
+  // The window made ahead is no window of the user's.
+  const std::size_t shown = windows_.size() - (windows_.contains(ahead_.label()) ? 1 : 0);
+  if (shown == 0 && kept_running_ == 0 && loop_ != nullptr) g_main_loop_quit(loop_);
 }
 
 }  // namespace shell

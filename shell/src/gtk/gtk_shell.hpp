@@ -20,6 +20,7 @@
 #include "shell/handle.hpp"
 #include "web_context.hpp"
 #include "web_window.hpp"
+#include "window_ahead.hpp"
 #include "window_owner.hpp"
 #include "window_registry.hpp"
 
@@ -31,6 +32,7 @@ struct ShellHandlers {
   SaveFileRequest save_dialog;
   EmbeddedViewer viewer;
   std::vector<Shortcut> shortcuts;
+  WindowAheadOptions window_ahead;  // none: no window is made ahead
 };
 
 // The running shell on GTK and WebKit: it owns every window, serves the
@@ -72,6 +74,13 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   void on_file_changed(WebWindow& window, bool gone) override;
   void on_file_changing(WebWindow& window) override;
   void end_loop_if_no_window();
+  // Opens a window of `options` in the process the pool places it in; null
+  // if one of its label is open.
+  WebWindow* add_window(const WindowOptions& options);
+  bool make_window_ahead(const WindowOptions& options);
+  // The window made ahead, become the window of `options` for a launch to
+  // show; null if none fits.
+  WebWindow* take_window_ahead(const WindowOptions& options);
 
   // The thread that made the shell, which runs its loop.
   ThreadOwner ui_thread_;
@@ -86,6 +95,7 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   ProcessPool processes_{engine_, tuning_->windows_per_process};
   CrashScheduler crashes_{windows_, processes_, config_.page_crashed_text};
   StallWatch stalls_{windows_, processes_, crashes_};
+  WindowAhead ahead_{handlers_.window_ahead, [this](const WindowOptions& options) { return make_window_ahead(options); }};
   GMainLoop* loop_ = nullptr;
   int kept_running_ = 0;  // tokens of keep_running() alive; UI thread only
   std::atomic<bool> ended_ = false;

@@ -31,6 +31,13 @@ void ProcessPool::placed(const std::string& label) {
   if (spare_ == nullptr && turns_.one_has_filled()) prepare_spare();
 }
 
+void ProcessPool::relabelled(const std::string& from, const std::string& to) {
+  auto node = turn_of_.extract(from);
+  if (node.empty()) return;
+  node.key() = to;
+  turn_of_.insert(std::move(node));
+}
+
 void ProcessPool::set_apart(WebWindow& window) {
   left(window.label());
   window.move_to_process(nullptr);

@@ -30,6 +30,7 @@ class ProcessPool {
   WebKitWebView* place(const WindowRegistry& windows);
   void placed(const std::string& label);
   void left(const std::string& label) { turn_of_.erase(label); }
+  void relabelled(const std::string& from, const std::string& to);
 
   // A window blamed for its process's death (see CrashRecovery) loads
   // again in a process of its own, which no window joins.

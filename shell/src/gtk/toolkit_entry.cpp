@@ -52,8 +52,10 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   use_application_icon(resources.value(), start.config.identifier);
 
   std::function<void(const Handle&)> prepare_viewer = start.viewer.prepare;
+  // Only a launch that later launches are handed to keeps a window for them.
   ShellHandlers handlers{std::move(start.commands), start.dialogs, std::move(start.save_dialog),
-                         std::move(start.viewer), std::move(start.shortcuts)};
+                         std::move(start.viewer), std::move(start.shortcuts),
+                         start.listening_socket ? std::move(start.window_ahead) : WindowAheadOptions()};
   auto shell = std::make_shared<GtkShell>(std::move(start.config), std::move(start.policy), resources.value(),
                                           std::move(handlers), start.tuning, software_only);
   if (prepare_viewer) run_detached([prepare_viewer, handle = Handle(shell)] { prepare_viewer(handle); });

@@ -180,6 +180,18 @@ void WebWindow::load_start_page() {
   webkit_web_view_load_uri(view_, start_uri_.c_str());
 }
 
+void WebWindow::become(const WindowOptions& options) {
+  set_title(options.title);
+  // The scripts in place stay until the next load places them anew: taken
+  // away and put back now, a viewer's frame starting meanwhile could start
+  // without its own.
+  initialization_script_ = options.initialization_script;
+  if (initialization_script_.empty() || !refusal_.empty()) return;
+  webkit_web_view_evaluate_javascript(view_, initialization_script_.c_str(),
+                                      static_cast<gssize>(initialization_script_.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
 void WebWindow::reload_after_crash() {
   // The page's initialization script names the file the window was made
   // with; since then the page may have been given another to show.

@@ -56,6 +56,10 @@ class WebWindow final : public PageWindow {
 
   // With the activation token of the launch it answers, if it has one.
   void present(const std::string& activation_token);
+  // A window made ahead, taken by a launch whose window is of `options`: it
+  // is titled so, and its page runs their initialization script now, which
+  // its next loads run first.
+  void become(const WindowOptions& options);
   // Loads the start page again after the engine's process for it died,
   // telling the page which file it showed then, if any.
   void reload_after_crash();

@@ -25,4 +25,13 @@ void WindowRegistry::remove(std::string_view label) {
   if (auto found = windows_.find(label); found != windows_.end()) windows_.erase(found);
 }
 
+void WindowRegistry::relabel(std::string_view from, std::string to) {
+  auto found = windows_.find(from);
+  if (found == windows_.end() || windows_.contains(to)) return;
+  auto node = windows_.extract(found);
+  node.mapped()->relabel(to);
+  node.key() = std::move(to);
+  windows_.insert(std::move(node));
+}
+
 }  // namespace shell
