@@ -35,6 +35,44 @@ TEST_F(SingleInstance, ALaterLaunchOpensItsDocumentInTheRunningInstance) {
   EXPECT_TRUE(first.running());
 }
 
+// A later launch takes the window made ahead of it, unseen till then, whose
+// viewer has started: that viewer draws the launch's document, which no
+// embed of the window's own loads. A launch without a document takes the
+// next one made ahead, which shows the empty page; and the last window the
+// user closes ends the program, though one is made ahead.
+TEST_F(SingleInstance, ALaterLaunchIsShownByTheViewerOfTheWindowMadeAheadOfIt) {
+  support::Process first = start_instance();
+  ASSERT_TRUE(support::await_events(first, "file load held for pdf-1")) << first.standard_error();
+  EXPECT_EQ(window_count(), 1u);
+
+  hand_over({support::make_sample_pdf(dir, "b.pdf", {"1", "--green-last"})});
+  const auto b = support::await_window_titled(display, titled("b.pdf"));
+  ASSERT_TRUE(b) << first.standard_error();
+  EXPECT_TRUE(support::wait_until([&] { return display.capture(*b).count(support::kSampleLastColour) > 20000; }))
+      << first.standard_error();
+  std::string told = first.standard_error();
+  EXPECT_EQ(support::count_events(told, "window opened pdf-2, made ahead"), 1u) << told;
+  EXPECT_EQ(support::count_events(told, "held file load given to pdf-2"), 1u) << told;
+  EXPECT_EQ(support::count_events(told, "file stub served to pdf-2"), 0u) << told;
+
+  ASSERT_TRUE(support::await_events(first, "file load held for pdf-3")) << first.standard_error();
+  hand_over({});
+  const auto empty = support::await_window_titled(display, "Vellix");
+  ASSERT_TRUE(empty) << first.standard_error();
+  // The open button, which only the empty page shows.
+  EXPECT_TRUE(support::wait_until([&] { return display.capture(*empty).count({0x14, 0xa3, 0xa8}) > 2000; }))
+      << first.standard_error();
+  told = first.standard_error();
+  EXPECT_EQ(support::count_events(told, "window opened pdf-4, made ahead"), 1u) << told;
+  EXPECT_EQ(support::count_events(told, "held file load given"), 1u) << told;
+
+  ASSERT_TRUE(support::await_events(first, "file load held for pdf-5")) << first.standard_error();
+  for (const support::WindowInfo& window : display.windows()) {
+    if (window.title == "Vellix" || window.title.ends_with(" — Vellix")) display.request_close(window);
+  }
+  EXPECT_EQ(first.wait_for_exit(30s), 0) << first.standard_error();
+}
+
 TEST_F(SingleInstance, ARelativePathIsTakenFromTheLaterLaunchsFolder) {
   // The instance runs elsewhere, where "sub/c.pdf" names nothing.
   std::filesystem::create_directories(dir.path() + "/first");

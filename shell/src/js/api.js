@@ -82,16 +82,25 @@
   // the subscription.
   async function subscribe(name, handler, ownWindow) {
     const args = ownWindow ? { event: name, own_window: true } : { event: name };
-    await invoke('shell:event.listen', args);
     const id = nextListener++;
+    // In place before the shell is asked: it may raise the event as soon as it
+    // has subscribed, before its answer is back.
     if (!listeners.has(name)) listeners.set(name, new Map());
     listeners.get(name).set(id, { handler, ownWindow });
-    return async () => {
+    const forget = () => {
       const entries = listeners.get(name);
-      if (!entries?.delete(id)) return;
-      if ([...entries.values()].some((entry) => entry.ownWindow === ownWindow)) return;
+      if (!entries?.delete(id)) return false;
       if (entries.size === 0) listeners.delete(name);
-      await invoke('shell:event.unlisten', args);
+      return ![...(entries.values())].some((entry) => entry.ownWindow === ownWindow);
+    };
+    try {
+      await invoke('shell:event.listen', args);
+    } catch (error) {
+      forget();
+      throw error;
+    }
+    return async () => {
+      if (forget()) await invoke('shell:event.unlisten', args);
     };
   }
 
