@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "single_instance.hpp"
+#include "trace.hpp"
 
 namespace {
 
@@ -41,11 +42,12 @@ TEST_F(SingleInstance, ALaterLaunchOpensItsDocumentInTheRunningInstance) {
 // next one made ahead, which shows the empty page; and the last window the
 // user closes ends the program, though one is made ahead.
 TEST_F(SingleInstance, ALaterLaunchIsShownByTheViewerOfTheWindowMadeAheadOfIt) {
+  const std::string green = support::make_sample_pdf(dir, "b.pdf", {"1", "--green-last"});
   support::Process first = start_instance();
   ASSERT_TRUE(support::await_events(first, "file load held for pdf-1")) << first.standard_error();
   EXPECT_EQ(window_count(), 1u);
 
-  hand_over({support::make_sample_pdf(dir, "b.pdf", {"1", "--green-last"})});
+  hand_over({green});
   const auto b = support::await_window_titled(display, titled("b.pdf"));
   ASSERT_TRUE(b) << first.standard_error();
   EXPECT_TRUE(support::wait_until([&] { return display.capture(*b).count(support::kSampleLastColour) > 20000; }))
@@ -64,7 +66,7 @@ TEST_F(SingleInstance, ALaterLaunchIsShownByTheViewerOfTheWindowMadeAheadOfIt) {
       << first.standard_error();
   told = first.standard_error();
   EXPECT_EQ(support::count_events(told, "window opened pdf-4, made ahead"), 1u) << told;
-  EXPECT_EQ(support::count_events(told, "held file load given"), 1u) << told;
+  EXPECT_EQ(support::count_events(told, "held file load given to pdf-4"), 0u) << told;
 
   ASSERT_TRUE(support::await_events(first, "file load held for pdf-5")) << first.standard_error();
   for (const support::WindowInfo& window : display.windows()) {
