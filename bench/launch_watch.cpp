@@ -45,6 +45,10 @@ support::Process launch(const std::string& pdf) {
   return support::Process({{support::vellix_binary(), pdf}, {}, {}});
 }
 
+support::Process launch_switched(const std::string& pdf, const std::string& switches) {
+  return support::Process({{support::switched_vellix_binary(), pdf}, {{"VELLIX_TEST_SWITCHES", switches}}, {}});
+}
+
 std::optional<Timing> watch(support::Display& display, support::Process& process, const std::string& name,
                             std::size_t windows_before, Clock::time_point start, bool wait_for_end) {
   Timing timing;

@@ -46,6 +46,9 @@ class Documents {
 };
 
 support::Process launch(const std::string& pdf);
+// The same of the tests' own build of the program, with its switches (see
+// tests/support/vellix_switched.cpp).
+support::Process launch_switched(const std::string& pdf, const std::string& switches);
 
 // The moments of a launch, in ms from `start`; -1 until seen.
 struct Timing {

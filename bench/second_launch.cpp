@@ -19,6 +19,10 @@
 //                                  launch's page 1 beside it
 //   after-100-pss,                 the same instance once 100 windows more
 //   after-100-drawn                have come and gone, in rounds of 10
+//   window-ahead-own               what the window kept made ahead of later
+//                                  launches costs of its own: anonymous and
+//                                  shared memory of a fresh instance with one
+//                                  window, idle, less the same without it
 // Run it on a private display (tests/support/run-in-session.sh).
 
 #include <algorithm>
@@ -32,6 +36,7 @@
 #include "figures.hpp"
 #include "launch_watch.hpp"
 #include "process_tree.hpp"
+#include "trace.hpp"
 #include "x11.hpp"
 
 using bench::children_cpu_ms;
@@ -201,6 +206,31 @@ int main(int argc, char** argv) {
 
   bench::print_figure("fresh-window", fresh_window);
   bench::print_figure("fresh-document", fresh_document);
+  // The tests' own build of the program, which says when it has made the
+  // window ahead, with it and without it.
+  std::vector<double> ahead_own;
+  for (int run = 0; run < churn_runs; ++run) {
+    std::optional<double> own[2];
+    for (const bool ahead : {true, false}) {
+      support::Process instance =
+          bench::launch_switched(documents.make("ahead.pdf"), ahead ? "trace" : "trace,no-window-ahead");
+      const bool shown = watch(display, instance, "ahead.pdf", 0, Clock::now(), false).has_value();
+      if (shown && (!ahead || support::await_events(instance, "file load held for pdf-1"))) {
+        if (const auto tree = support::weigh_tree_once_idle(instance.pid())) {
+          long kib = 0;
+          for (const auto& process : *tree) kib += process.own_kib;
+          own[ahead ? 0 : 1] = static_cast<double>(kib) / 1024.0;
+        }
+      }
+      end_instance(display, instance);
+    }
+    if (!own[0] || !own[1]) {
+      std::fprintf(stderr, "window ahead run %d: a window did not show page 1, or the instance was not idle\n", run);
+      return 1;
+    }
+    ahead_own.push_back(*own[0] - *own[1]);
+  }
+
   bench::print_figure("later-ended", later_ended);
   bench::print_figure("later-cpu", later_cpu);
   bench::print_figure("later-window", later_window);
@@ -213,5 +243,6 @@ int main(int argc, char** argv) {
   bench::print_figure("fresh-one-window-drawn", fresh_drawn);
   bench::print_figure("after-100-pss", after_pss);
   bench::print_figure("after-100-drawn", after_drawn);
+  bench::print_figure("window-ahead-own", ahead_own);
   return 0;
 }

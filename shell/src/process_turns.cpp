@@ -3,7 +3,7 @@
 namespace shell {
 
 bool ProcessTurns::starts_process(bool current_has_a_window) {
-  const bool starts = !current_has_a_window || windows_ >= windows_per_process_;
+  const bool starts = would_start_process(current_has_a_window);
   if (starts) {
     ++current_;
     windows_ = 0;

@@ -21,6 +21,10 @@ class ProcessTurns {
   // still open: whether the window starts a new process, which is then the
   // current one.
   bool starts_process(bool current_has_a_window);
+  // The same, without taking the turn.
+  bool would_start_process(bool current_has_a_window) const {
+    return !current_has_a_window || windows_ >= windows_per_process_;
+  }
   // The current process's number, counting from 1.
   int current() const { return current_; }
   // Whether a process has taken its share: from then on a new window may

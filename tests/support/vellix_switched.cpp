@@ -14,6 +14,7 @@
 //   viewer-worker-late         the viewer starts its worker itself, as it opens a document
 //   viewer-version-unknown     the viewer taken for one the range feed was not made for
 //   range-feed-broken          a stub whose take-over fails
+//   no-window-ahead            no window made ahead of later launches
 #include <fcntl.h>
 #include <glib.h>
 #include <unistd.h>
@@ -118,6 +119,7 @@ int main() {
   }
   shell::Builder builder = host::program_builder();
   builder.embedded_viewer(switched_viewer());
+  if (switched("no-window-ahead")) builder.window_ahead({});
   shell::tune(builder, switched_tuning());
   host::run_app(context, std::move(builder));
 }

@@ -76,7 +76,7 @@ WebWindow* GtkShell::add_window(const WindowOptions& options) {
 }
 
 bool GtkShell::make_window_ahead(const WindowOptions& options) {
-  if (ended_ || add_window(options) == nullptr) return false;
+  if (add_window(options) == nullptr) return false;
   trace("window made ahead " + options.label);
   return true;
 }
@@ -185,6 +185,14 @@ void GtkShell::on_window_gone(std::string label) {
   processes_.left(label);
   stalls_.forget(label);
   windows_.remove(label);
+  // Nor does it keep a process alive by itself.
+  const std::string ahead = ahead_.label();
+  if (!ahead.empty() && processes_.alone(ahead)) {
+    ahead_.let_go();
+    processes_.left(ahead);
+    windows_.remove(ahead);
+    trace("window made ahead let go " + ahead);
+  }
   end_loop_if_no_window();
 }
 

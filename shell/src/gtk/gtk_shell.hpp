@@ -95,7 +95,10 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   ProcessPool processes_{engine_, tuning_->windows_per_process};
   CrashScheduler crashes_{windows_, processes_, config_.page_crashed_text};
   StallWatch stalls_{windows_, processes_, crashes_};
-  WindowAhead ahead_{handlers_.window_ahead, [this](const WindowOptions& options) { return make_window_ahead(options); }};
+  // Made only beside a window of the user's, so that it costs a page, never
+  // a process of its own: a window that starts a process has the spare.
+  WindowAhead ahead_{handlers_.window_ahead, [this] { return !ended_ && processes_.would_join(windows_); },
+                     [this](const WindowOptions& options) { return make_window_ahead(options); }};
   GMainLoop* loop_ = nullptr;
   int kept_running_ = 0;  // tokens of keep_running() alive; UI thread only
   std::atomic<bool> ended_ = false;

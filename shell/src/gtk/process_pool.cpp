@@ -14,14 +14,22 @@ ProcessPool::~ProcessPool() {
   }
 }
 
-WebKitWebView* ProcessPool::place(const WindowRegistry& windows) {
-  WebKitWebView* related = nullptr;
+WebKitWebView* ProcessPool::current_view(const WindowRegistry& windows) const {
   for (const auto& [label, turn] : turn_of_) {
     if (turn != turns_.current()) continue;
-    if (const WebWindow* window = windows.find(label)) related = window->view();
+    if (const WebWindow* window = windows.find(label)) return window->view();
   }
+  return nullptr;
+}
+
+WebKitWebView* ProcessPool::place(const WindowRegistry& windows) {
+  WebKitWebView* related = current_view(windows);
   if (!turns_.starts_process(related != nullptr)) return related;
   return take_spare();
+}
+
+bool ProcessPool::would_join(const WindowRegistry& windows) const {
+  return !turns_.would_start_process(current_view(windows) != nullptr);
 }
 
 void ProcessPool::placed(const std::string& label) {

@@ -29,12 +29,16 @@ class ProcessPool {
   // its own; then placed() once the window exists.
   WebKitWebView* place(const WindowRegistry& windows);
   void placed(const std::string& label);
+  // Whether a new window would join a process that has a window open.
+  bool would_join(const WindowRegistry& windows) const;
   void left(const std::string& label) { turn_of_.erase(label); }
   void relabelled(const std::string& from, const std::string& to);
 
   // A window blamed for its process's death (see CrashRecovery) loads
   // again in a process of its own, which no window joins.
   void set_apart(WebWindow& window);
+  // Whether `label`'s window is the one window of its process.
+  bool alone(const std::string& label) const { return sharing_with(label).size() == 1; }
   // The windows that share a process with `label`'s, it included; none for
   // a window set apart.
   std::vector<std::string> sharing_with(const std::string& label) const;
@@ -43,6 +47,8 @@ class ProcessPool {
   void move_to_new_process(const std::vector<std::string>& labels, const WindowRegistry& windows);
 
  private:
+  // A view of a window of the current process, or null.
+  WebKitWebView* current_view(const WindowRegistry& windows) const;
   void prepare_spare();
   // The spare, for a window that starts a process; null if there is none.
   WebKitWebView* take_spare();

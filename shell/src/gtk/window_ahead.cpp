@@ -35,7 +35,7 @@ gboolean WindowAhead::on_time(gpointer data) {
   auto* self = static_cast<WindowAhead*>(data);
   self->timer_ = 0;
   guard_callback([&] {
-    if (!self->label_.empty()) return;
+    if (!self->label_.empty() || !self->may_make_()) return;
     self->kept_ = self->options_of_();
     if (self->make_(self->kept_)) self->label_ = self->kept_.label;
   });

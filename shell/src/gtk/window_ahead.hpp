@@ -18,10 +18,11 @@ inline constexpr const char* kWindowTakenEvent = "window-taken";
 // next is made. UI thread only.
 class WindowAhead {
  public:
-  // `make` opens a window of the options given, not shown, and says whether
-  // it could.
-  WindowAhead(WindowAheadOptions options_of, std::function<bool(const WindowOptions&)> make)
-      : options_of_(std::move(options_of)), make_(std::move(make)) {}
+  // `may_make` tells whether one may be made now; `make` opens a window of
+  // the options given, not shown, and says whether it could.
+  WindowAhead(WindowAheadOptions options_of, std::function<bool()> may_make,
+              std::function<bool(const WindowOptions&)> make)
+      : options_of_(std::move(options_of)), may_make_(std::move(may_make)), make_(std::move(make)) {}
   WindowAhead(const WindowAhead&) = delete;
   WindowAhead& operator=(const WindowAhead&) = delete;
   ~WindowAhead();
@@ -41,6 +42,7 @@ class WindowAhead {
   static gboolean on_time(gpointer self);
 
   WindowAheadOptions options_of_;
+  std::function<bool()> may_make_;
   std::function<bool(const WindowOptions&)> make_;
   std::string label_;
   WindowOptions kept_;
