@@ -34,9 +34,9 @@ class Recovery : public ::testing::Test {
  protected:
   // The program with the shell's trace, which tells each page's death and
   // reload, and each document the file scheme serves to a window.
-  void start(const std::string& pdf) {
+  void start(const std::string& pdf, const std::string& switches = "trace") {
     vellix.emplace(support::ProcessOptions{
-        {support::switched_vellix_binary(), pdf}, {{"VELLIX_TEST_SWITCHES", "trace"}}, {}});
+        {support::switched_vellix_binary(), pdf}, {{"VELLIX_TEST_SWITCHES", switches}}, {}});
   }
 
   // A later launch, which hands `pdf` to the running instance and ends.
@@ -158,7 +158,9 @@ TEST_P(BadDocument, EndsOnTheCrashTextWhileTheOtherWindowsComeBackEveryTime) {
     const std::string name = "iyi-" + std::to_string(i) + ".pdf";
     const std::string pdf = support::make_sample_pdf(dir, name);
     titles.push_back(name + " — Vellix");
-    if (i == 0) start(pdf);
+    // Every window made at its launch, so that the windows are labelled in
+    // turn and each first load is a new embed's.
+    if (i == 0) start(pdf, "trace,no-window-ahead");
     else launch_later(pdf);
     auto window = await_window(titles.back());
     ASSERT_TRUE(window) << told();
