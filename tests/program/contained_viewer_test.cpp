@@ -5,12 +5,15 @@
 // to start a download and to open a link. Three layers each stop it alone: no web view
 // reaches the network, the viewer runs no code of the document's, and a
 // window reads only the file it shows. The tests' own program switches the
-// other two off to show each one holding by itself.
+// other two off to show each one holding by itself. The document arrives
+// either as the program's first, or by a later launch, which the window made
+// ahead of it shows through the viewer it had started before.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hostile_font_pdf.hpp"
@@ -117,7 +120,11 @@ struct Layers {
 
 void PrintTo(const Layers& c, std::ostream* out) { *out << c.name; }
 
-class ContainedViewer : public ::testing::TestWithParam<Layers> {
+enum class Arrival { kFirst, kLater };
+
+void PrintTo(Arrival arrival, std::ostream* out) { *out << (arrival == Arrival::kLater ? "a later launch" : "first"); }
+
+class ContainedViewer : public ::testing::TestWithParam<std::tuple<Layers, Arrival>> {
  protected:
   support::Display display;
   support::TempDir dir;
@@ -126,13 +133,21 @@ class ContainedViewer : public ::testing::TestWithParam<Layers> {
 };
 
 TEST_P(ContainedViewer, AHostileFontReachesNothingAndThePageStillDraws) {
-  const Layers& c = GetParam();
+  const auto& [c, arrival] = GetParam();
+  const bool later = arrival == Arrival::kLater;
   const std::string canary = dir.write("kanarya.txt", kCanaryText);
   const std::string pdf = dir.write("brosur.pdf", support::hostile_font_pdf(attack_script(listener.address(), canary)));
   std::vector<std::pair<std::string, std::string>> env = desktop.env();
-  if (c.switches != nullptr) env.emplace_back("VELLIX_TEST_SWITCHES", std::string(c.switches) + ",trace");
-  support::Process vellix(
-      {{c.switches != nullptr ? support::switched_vellix_binary() : support::vellix_binary(), pdf}, env, {}});
+  // A later launch waits for the window made ahead, which the trace tells.
+  const bool switched = c.switches != nullptr || later;
+  if (switched) env.emplace_back("VELLIX_TEST_SWITCHES", c.switches != nullptr ? std::string(c.switches) + ",trace" : "trace");
+  const std::string binary = switched ? support::switched_vellix_binary() : support::vellix_binary();
+  support::Process vellix({{binary, later ? support::make_sample_pdf(dir, "ilk.pdf") : pdf}, env, {}});
+  if (later) {
+    ASSERT_TRUE(support::await_events(vellix, "file load held for pdf-1")) << vellix.standard_error();
+    support::Process launch({{binary, pdf}, env, {}});
+    ASSERT_EQ(launch.wait_for_exit(30s), 0) << launch.standard_error();
+  }
 
   ASSERT_TRUE(support::await_window_titled(display, "brosur.pdf — Vellix")) << vellix.standard_error();
   std::vector<support::WindowInfo> windows;
@@ -177,11 +192,14 @@ TEST_P(ContainedViewer, AHostileFontReachesNothingAndThePageStillDraws) {
   EXPECT_TRUE(desktop.started().empty()) << desktop.started().front();
   EXPECT_EQ(display.all_windows().size(), before.size());
   EXPECT_EQ(display.windows_titled("brosur.pdf — Vellix").size(), 1u);
+  if (later) {
+    EXPECT_EQ(support::count_events(vellix, "held file load given to pdf-2"), 1u) << vellix.standard_error();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layers, ContainedViewer,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         Layers{"All", nullptr, false, Reaches::kNothing},
         Layers{"NetworkClosedAlone", "viewer-unguarded,files-ungranted", true, Reaches::kNothing},
         Layers{"ViewerGuardedAlone", "network-open,files-ungranted", false, Reaches::kNothing},
@@ -190,6 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
         Layers{"FilesGrantedAlone", "network-open,viewer-unguarded", true, Reaches::kNoCanary},
         // The control: with no layer, the chain works end to end.
         Layers{"None", "network-open,viewer-unguarded,files-ungranted", true, Reaches::kCanary}),
-    [](const auto& test) { return std::string(test.param.name); });
+                       ::testing::Values(Arrival::kFirst, Arrival::kLater)),
+    [](const auto& test) {
+      return std::string(std::get<0>(test.param).name) +
+             (std::get<1>(test.param) == Arrival::kLater ? "ByALaterLaunch" : "");
+    });
 
 }  // namespace
