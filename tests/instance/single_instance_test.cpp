@@ -44,7 +44,7 @@ TEST_F(SingleInstance, ALaterLaunchOpensItsDocumentInTheRunningInstance) {
 TEST_F(SingleInstance, ALaterLaunchIsShownByTheViewerOfTheWindowMadeAheadOfIt) {
   const std::string green = support::make_sample_pdf(dir, "b.pdf", {"1", "--green-last"});
   support::Process first = start_instance();
-  ASSERT_TRUE(support::await_events(first, "file load held for pdf-1")) << first.standard_error();
+  ASSERT_TRUE(support::await_events(first, "file load held for ahead-0")) << first.standard_error();
   EXPECT_EQ(window_count(), 1u);
 
   hand_over({green});
@@ -53,11 +53,11 @@ TEST_F(SingleInstance, ALaterLaunchIsShownByTheViewerOfTheWindowMadeAheadOfIt) {
   EXPECT_TRUE(support::wait_until([&] { return display.capture(*b).count(support::kSampleLastColour) > 20000; }))
       << first.standard_error();
   std::string told = first.standard_error();
-  EXPECT_EQ(support::count_events(told, "window opened pdf-2, made ahead"), 1u) << told;
-  EXPECT_EQ(support::count_events(told, "held file load given to pdf-2"), 1u) << told;
-  EXPECT_EQ(support::count_events(told, "file stub served to pdf-2"), 0u) << told;
+  EXPECT_EQ(support::count_events(told, "window opened pdf-1, made ahead"), 1u) << told;
+  EXPECT_EQ(support::count_events(told, "held file load given to pdf-1"), 1u) << told;
+  EXPECT_EQ(support::count_events(told, "file stub served to pdf-1"), 0u) << told;
 
-  ASSERT_TRUE(support::await_events(first, "file load held for pdf-3")) << first.standard_error();
+  ASSERT_TRUE(support::await_events(first, "file load held for ahead-1")) << first.standard_error();
   hand_over({});
   const auto empty = support::await_window_titled(display, "Vellix");
   ASSERT_TRUE(empty) << first.standard_error();
@@ -65,10 +65,10 @@ TEST_F(SingleInstance, ALaterLaunchIsShownByTheViewerOfTheWindowMadeAheadOfIt) {
   EXPECT_TRUE(support::wait_until([&] { return display.capture(*empty).count({0x14, 0xa3, 0xa8}) > 2000; }))
       << first.standard_error();
   told = first.standard_error();
-  EXPECT_EQ(support::count_events(told, "window opened pdf-4, made ahead"), 1u) << told;
-  EXPECT_EQ(support::count_events(told, "held file load given to pdf-4"), 0u) << told;
+  EXPECT_EQ(support::count_events(told, "window opened pdf-2, made ahead"), 1u) << told;
+  EXPECT_EQ(support::count_events(told, "held file load given to pdf-2"), 0u) << told;
 
-  ASSERT_TRUE(support::await_events(first, "file load held for pdf-5")) << first.standard_error();
+  ASSERT_TRUE(support::await_events(first, "file load held for ahead-2")) << first.standard_error();
   for (const support::WindowInfo& window : display.windows()) {
     if (window.title == "Vellix" || window.title.ends_with(" — Vellix")) display.request_close(window);
   }

@@ -144,7 +144,7 @@ TEST_P(ContainedViewer, AHostileFontReachesNothingAndThePageStillDraws) {
   const std::string binary = switched ? support::switched_vellix_binary() : support::vellix_binary();
   support::Process vellix({{binary, later ? support::make_sample_pdf(dir, "ilk.pdf") : pdf}, env, {}});
   if (later) {
-    ASSERT_TRUE(support::await_events(vellix, "file load held for pdf-1")) << vellix.standard_error();
+    ASSERT_TRUE(support::await_events(vellix, "file load held for ahead-0")) << vellix.standard_error();
     support::Process launch({{binary, pdf}, env, {}});
     ASSERT_EQ(launch.wait_for_exit(30s), 0) << launch.standard_error();
   }
@@ -193,7 +193,7 @@ TEST_P(ContainedViewer, AHostileFontReachesNothingAndThePageStillDraws) {
   EXPECT_EQ(display.all_windows().size(), before.size());
   EXPECT_EQ(display.windows_titled("brosur.pdf — Vellix").size(), 1u);
   if (later) {
-    EXPECT_EQ(support::count_events(vellix, "held file load given to pdf-2"), 1u) << vellix.standard_error();
+    EXPECT_EQ(support::count_events(vellix, "held file load given to pdf-1"), 1u) << vellix.standard_error();
   }
 }
 

@@ -33,8 +33,10 @@ std::string id(const WindowInfo& window) { return std::to_string(window.id); }
 class Recovery : public ::testing::Test {
  protected:
   // The program with the shell's trace, which tells each page's death and
-  // reload, and each document the file scheme serves to a window.
-  void start(const std::string& pdf, const std::string& switches = "trace") {
+  // reload, and each document the file scheme serves to a window. Every
+  // window is made at its launch, unless `switches` say otherwise, so that
+  // each first load is a new embed's.
+  void start(const std::string& pdf, const std::string& switches = "trace,no-window-ahead") {
     vellix.emplace(support::ProcessOptions{
         {support::switched_vellix_binary(), pdf}, {{"VELLIX_TEST_SWITCHES", switches}}, {}});
   }
@@ -139,6 +141,28 @@ TEST_F(Recovery, EveryWindowComesBackWithTheDocumentItShowed) {
   })) << told().substr(mark);
 }
 
+// A window made ahead of later launches has nothing to bring back: as its
+// process dies it goes, blamed for nothing, and another is made, which the
+// next later launch takes.
+TEST_F(Recovery, AWindowMadeAheadIsMadeAgainOnceItsProcessDies) {
+  const std::string first = support::make_sample_pdf(dir, "ilk.pdf");
+  const std::string later = support::make_sample_pdf(dir, "sonraki.pdf", {"1", "--green-last"});
+  start(first, "trace");
+  ASSERT_TRUE(await_told("file load held for ahead-0", 0));
+  const std::size_t mark = told().size();
+  kill_web_processes();
+  ASSERT_TRUE(await_told("window made ahead let go ahead-0 as its page died", mark));
+  ASSERT_TRUE(await_told("page reloaded pdf-0 showing " + first, mark));
+  ASSERT_TRUE(await_told("file load held for ahead-1", mark));
+  launch_later(later);
+  ASSERT_TRUE(await_told("held file load given to pdf-1", mark));
+  EXPECT_TRUE(support::wait_until([&] {
+    const auto titled = display.windows_titled("sonraki.pdf — Vellix");
+    return titled.size() == 1 && shows(titled.front(), support::kSampleLastColour);
+  })) << page_events();
+  EXPECT_EQ(support::count_events(told(), "page died ahead-"), 0u) << page_events();
+}
+
 // The test kills every web process whenever the bad document is handed to
 // its viewer. Its window is to blame each time: it loads again in a process
 // of its own, and after the third death shows the crash text; every other
@@ -158,9 +182,7 @@ TEST_P(BadDocument, EndsOnTheCrashTextWhileTheOtherWindowsComeBackEveryTime) {
     const std::string name = "iyi-" + std::to_string(i) + ".pdf";
     const std::string pdf = support::make_sample_pdf(dir, name);
     titles.push_back(name + " — Vellix");
-    // Every window made at its launch, so that the windows are labelled in
-    // turn and each first load is a new embed's.
-    if (i == 0) start(pdf, "trace,no-window-ahead");
+    if (i == 0) start(pdf);
     else launch_later(pdf);
     auto window = await_window(titles.back());
     ASSERT_TRUE(window) << told();

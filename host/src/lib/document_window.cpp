@@ -24,10 +24,12 @@ std::string initialization_script(const std::optional<std::string>& path) {
 
 namespace {
 
-shell::WindowOptions next_document_window() {
-  const std::uint32_t number = window_counter.fetch_add(1);
+// Labelled apart from the windows of launches, whose label one takes with it.
+std::atomic<std::uint32_t> ahead_counter{0};
+
+shell::WindowOptions document_window_labelled(std::string label) {
   shell::WindowOptions options;
-  options.label = "pdf-" + std::to_string(number);
+  options.label = std::move(label);
   options.start_page = "index.html";
   options.title = "Vellix";
   options.inner_size = {1150, 820};
@@ -38,14 +40,14 @@ shell::WindowOptions next_document_window() {
 }  // namespace
 
 shell::WindowOptions document_window(std::optional<std::string> path) {
-  shell::WindowOptions options = next_document_window();
+  shell::WindowOptions options = document_window_labelled("pdf-" + std::to_string(window_counter.fetch_add(1)));
   options.initialization_script = initialization_script(path);
   shell::trace("document window " + options.label + (path ? " of " + *path : " without a document"));
   return options;
 }
 
 shell::WindowOptions window_made_ahead() {
-  shell::WindowOptions options = next_document_window();
+  shell::WindowOptions options = document_window_labelled("ahead-" + std::to_string(ahead_counter.fetch_add(1)));
   options.initialization_script = initialization_script(std::nullopt) + " window.__MADE_AHEAD__ = true;";
   return options;
 }

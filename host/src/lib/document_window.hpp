@@ -18,8 +18,9 @@ std::string initialization_script(const std::optional<std::string>& path);
 // The next document window, showing `path`, or the empty page without one.
 shell::WindowOptions document_window(std::optional<std::string> path);
 
-// The next document window, made ahead of a later launch: its page starts a
-// viewer for the document the launch will bring.
+// The next document window made ahead of a later launch, labelled
+// "ahead-<n>" until a launch takes it: its page starts a viewer for the
+// document the launch will bring.
 shell::WindowOptions window_made_ahead();
 
 // Opens the next document window (see document_window()). A failure is

@@ -209,7 +209,21 @@ void GtkShell::on_link_clicked(const std::string& uri) {
 
 void GtkShell::on_page_died(WebWindow& window, CrashRecovery::Death death) {
   stalls_.forget(window.label());
-  crashes_.page_died(window, death);
+  if (window.label() != ahead_.label()) return crashes_.page_died(window, death);
+  // A window made ahead shows nothing to bring back, and is blamed for
+  // nothing: it goes, and another is made a second later.
+  const std::string label = window.label();
+  trace("window made ahead let go " + label + " as its page died");
+  ahead_.let_go();
+  processes_.left(label);
+  // Not inside its own view's signal.
+  queue_on_ui_thread([self = shared_from_this(), label] {
+    guard_callback([&] {
+      self->windows_.remove(label);
+      self->end_loop_if_no_window();
+    });
+  });
+  ahead_.window_opened();
 }
 
 void GtkShell::on_responsiveness_changed(WebWindow& window, bool answers, CrashRecovery::Clock::time_point asked) {
