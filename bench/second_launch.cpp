@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
       support::Process instance =
           bench::launch_switched(documents.make("ahead.pdf"), ahead ? "trace" : "trace,no-window-ahead");
       const bool shown = watch(display, instance, "ahead.pdf", 0, Clock::now(), false).has_value();
-      if (shown && (!ahead || support::await_events(instance, "file load held for pdf-1"))) {
+      if (shown && (!ahead || support::await_events(instance, "file load held for ahead-0"))) {
         if (const auto tree = support::weigh_tree_once_idle(instance.pid())) {
           long kib = 0;
           for (const auto& process : *tree) kib += process.own_kib;
