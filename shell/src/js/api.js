@@ -91,7 +91,7 @@
       const entries = listeners.get(name);
       if (!entries?.delete(id)) return false;
       if (entries.size === 0) listeners.delete(name);
-      return ![...(entries.values())].some((entry) => entry.ownWindow === ownWindow);
+      return ![...entries.values()].some((entry) => entry.ownWindow === ownWindow);
     };
     try {
       await invoke('shell:event.listen', args);
