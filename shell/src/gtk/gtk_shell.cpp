@@ -186,13 +186,7 @@ void GtkShell::on_window_gone(std::string label) {
   stalls_.forget(label);
   windows_.remove(label);
   // Nor does it keep a process alive by itself.
-  const std::string ahead = ahead_.label();
-  if (!ahead.empty() && processes_.alone(ahead)) {
-    ahead_.let_go();
-    processes_.left(ahead);
-    windows_.remove(ahead);
-    trace("window made ahead let go " + ahead);
-  }
+  if (!ahead_.label().empty() && processes_.alone(ahead_.label())) let_window_ahead_go("");
   end_loop_if_no_window();
 }
 
@@ -212,18 +206,22 @@ void GtkShell::on_page_died(WebWindow& window, CrashRecovery::Death death) {
   if (window.label() != ahead_.label()) return crashes_.page_died(window, death);
   // A window made ahead shows nothing to bring back, and is blamed for
   // nothing: it goes, and another is made a second later.
-  const std::string label = window.label();
-  trace("window made ahead let go " + label + " as its page died");
+  let_window_ahead_go(" as its page died");
+  ahead_.window_opened();
+}
+
+void GtkShell::let_window_ahead_go(std::string_view why) {
+  const std::string label = ahead_.label();
+  trace("window made ahead let go " + label + std::string(why));
   ahead_.let_go();
   processes_.left(label);
-  // Not inside its own view's signal.
+  // Not inside a signal of its own view's.
   queue_on_ui_thread([self = shared_from_this(), label] {
     guard_callback([&] {
       self->windows_.remove(label);
       self->end_loop_if_no_window();
     });
   });
-  ahead_.window_opened();
 }
 
 void GtkShell::on_responsiveness_changed(WebWindow& window, bool answers, CrashRecovery::Clock::time_point asked) {

@@ -81,6 +81,9 @@ class GtkShell final : public Backend, public WindowOwner, public std::enable_sh
   // The window made ahead, become the window of `options` for a launch to
   // show; null if none fits.
   WebWindow* take_window_ahead(const WindowOptions& options);
+  // The window made ahead goes, told with `why`; the loop ends after it if no
+  // window of the user's is left.
+  void let_window_ahead_go(std::string_view why);
 
   // The thread that made the shell, which runs its loop.
   ThreadOwner ui_thread_;
