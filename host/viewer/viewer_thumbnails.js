@@ -1,18 +1,14 @@
 // Placed beside the viewer's guard in the frames of the engine's built-in PDF
 // viewer. As it opens a document the viewer makes a thumbnail's view for
-// every page in one go, before it draws page 1: for a thousand pages that
-// holds page 1 up by a third of a second. So the thumbnails are made once
-// page 1 is on screen, or as soon as the sidebar opens, and are then given
-// what the viewer told them meanwhile.
+// every page in one go, before it draws page 1, though only its sidebar
+// shows them: for a thousand pages that holds page 1 up by a third of a
+// second, and a hundred thousand keep the frame's thread busy for seconds
+// more. So the thumbnails are made as the sidebar first opens, and are then
+// given what the viewer told them meanwhile.
 (() => {
   'use strict';
 
   if (location.pathname !== '/web/viewer.html') return;
-
-  // After the paint that follows a page's drawing.
-  function afterPaint(then) {
-    requestAnimationFrame(() => setTimeout(then, 0));
-  }
 
   function holdThumbnails(app) {
     const thumbnails = app.pdfThumbnailViewer;
@@ -50,7 +46,6 @@
       }, () => {});
     }
 
-    app.eventBus.on('pagerendered', () => afterPaint(make), { once: true });
     app.eventBus.on('sidebarviewchanged', () => {
       if (app.pdfSidebar?.isOpen) make();
     });

@@ -1,7 +1,7 @@
-// The engine's viewer makes its thumbnails only once page 1 is drawn, unless
-// the sidebar opens first; made then, they show what the viewer told them
-// meanwhile. Without the program's script the viewer makes them all before
-// it draws page 1: the control.
+// The engine's viewer makes its thumbnails only as its sidebar opens, before
+// page 1 is drawn or after; made then, they are drawn and show what the
+// viewer told them meanwhile. Without the program's script the viewer makes
+// them all before it draws page 1: the control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +19,10 @@ constexpr int kPages = 40;
 
 // Placed after the program's scripts in the viewer's frames. With `early`,
 // as the viewer has laid out its pages and before it draws page 1, it turns
-// them, gives the thumbnails labels and opens the sidebar. It tells the page
-// how many thumbnails there were as page 1 was drawn and, once they are all
-// made (and, with `early`, the first is drawn), what the second shows.
+// them, gives the thumbnails labels and opens the sidebar; without, it opens
+// the sidebar once page 1 is drawn. It tells the page how many thumbnails
+// there were as page 1 was drawn and, once they are all made and the first
+// is drawn, what the second shows.
 constexpr const char* kProbe = R"(
 (() => {
   if (location.pathname !== '/web/viewer.html') return;
@@ -39,12 +40,13 @@ constexpr const char* kProbe = R"(
       }
       app.eventBus.on('pagerendered', () => {
         atPage1 = thumbnails._thumbnails.length;
+        if (!early) app.pdfSidebar.open();
       }, { once: true });
       const look = setInterval(() => {
         const made = thumbnails._thumbnails.length;
         if (atPage1 === undefined || made === 0 || made !== app.pagesCount) return;
         const first = thumbnails.getThumbnail(0);
-        if (early && first.renderingState !== 3) return;
+        if (first.renderingState !== 3) return;
         clearInterval(look);
         const second = thumbnails.getThumbnail(1);
         top.postMessage({ report: {
@@ -67,16 +69,16 @@ json probe_of(bool thumbnails_script, bool early) {
   return support::viewer_report(std::move(viewer), probe, {std::to_string(kPages)});
 }
 
-TEST(ViewerThumbnails, AreMadeOnlyOncePage1IsDrawn) {
+TEST(ViewerThumbnails, AreMadeOnlyAsTheSidebarOpensAfterPage1) {
   EXPECT_EQ(probe_of(true, false),
-            (json{{"atPage1", 0}, {"made", kPages}, {"rotation", 0}, {"label", nullptr}, {"firstDrawn", false}}));
+            (json{{"atPage1", 0}, {"made", kPages}, {"rotation", 0}, {"label", nullptr}, {"firstDrawn", true}}));
 }
 
 TEST(ViewerThumbnails, WithoutTheScriptAreAllMadeBeforePage1) {
   EXPECT_EQ(probe_of(false, false).value("atPage1", -1), kPages);
 }
 
-TEST(ViewerThumbnails, AreMadeAsTheSidebarOpensAndShowWhatTheViewerToldThemMeanwhile) {
+TEST(ViewerThumbnails, AreMadeAsTheSidebarOpensBeforePage1AndShowWhatTheViewerToldThemMeanwhile) {
   EXPECT_EQ(probe_of(true, true),
             (json{{"atPage1", kPages}, {"made", kPages}, {"rotation", 90}, {"label", "s2"}, {"firstDrawn", true}}));
 }
