@@ -13,12 +13,11 @@
 
 namespace support {
 
-nlohmann::json viewer_report(shell::EmbeddedViewer viewer, const std::string& probe,
-                             const std::vector<std::string>& options) {
+nlohmann::json viewer_report(shell::EmbeddedViewer viewer, const std::string& probe) {
   viewer.scripts.push_back(probe);
   WebSession session{{{}, {}, {}, host::dispatch_command, std::move(viewer)}};
   TempDir dir;
-  const std::string pdf = make_sample_pdf(dir, "belge.pdf", options);
+  const std::string pdf = make_sample_pdf(dir, "belge.pdf");
   host::open_document_window(session.handle(), std::nullopt);
   EXPECT_TRUE(session.wait_for("pdf-0", "typeof loadPdf === 'function'"));
   session.eval("pdf-0",
