@@ -40,8 +40,8 @@ class CrashRecovery {
   // since the last death.
   std::optional<Clock::time_point> last_activity() const { return last_activity_; }
   Action on_crash(Clock::time_point now, Death death = Death::kCrash);
-  // Blamed for its process's stall, which counts as a death: kReloadAlone,
-  // it stays where it is and the others leave it there; kGiveUp.
+  // Blamed for its process's stall, which counts as a death: kReloadAlone
+  // or kGiveUp.
   Action on_stall(Clock::time_point now) { return blame(now); }
   // Whether it has been blamed, and so keeps a process of its own.
   bool set_apart() const { return last_blame_.has_value(); }

@@ -65,41 +65,72 @@ TEST_F(PageCrash, ADocumentThatDiesAsItLoadsComesBackTwiceAndIsThenToldInPlainWo
   EXPECT_EQ(session.eval("pdf-0", "return document.getElementById('viewer-box');"), nullptr);
 }
 
-// Three windows share one process, and the last one's page stops answering
-// for good. Once a key of the first goes unanswered, the other two come back
-// with their documents in a new process, and the busy one keeps the old to
-// itself.
-TEST_F(PageCrash, AStalledProcessLetsTheWindowsThatWereOnlyShowingGo) {
-  const std::string pdf = support::make_sample_pdf(dir, "duran.pdf");
-  for (int i = 0; i < 3; ++i) {
-    host::open_document_window(session.handle(), pdf);
-    const std::string label = "pdf-" + std::to_string(i);
-    ASSERT_TRUE(session.wait_for(label, "getComputedStyle(document.getElementById('viewer-box')).display === 'grid'",
-                                 support::kPatience));
-    ASSERT_TRUE(session.wait_for(label, "document.querySelector('#viewer-box embed') !== null"));
+// Three windows share one process, each showing a document of its own,
+// until the last one's page stops answering for good. Once a key of the
+// first goes unanswered, the stalled process ends, and every window comes
+// back with its document: the one whose document was busy last in a process
+// of its own, the others together in a new one.
+class StalledProcess : public PageCrash {
+ protected:
+  void open_three() {
+    for (int i = 0; i < 3; ++i) {
+      host::open_document_window(session.handle(), support::make_sample_pdf(dir, file(i)));
+      ASSERT_TRUE(session.wait_for(label(i), "getComputedStyle(document.getElementById('viewer-box')).display === 'grid'",
+                                   support::kPatience));
+      ASSERT_TRUE(session.wait_for(label(i), "document.querySelector('#viewer-box embed') !== null"));
+    }
+    ASSERT_TRUE(session.spin_until([&] { return web_processes().size() == 1; }));
+    shared = web_processes().front();
   }
-  ASSERT_TRUE(session.spin_until([&] { return web_processes().size() == 1; }));
-  const pid_t shared = web_processes().front();
-  session.eval("pdf-2", "setTimeout(() => { for (;;) {} }, 100); return null;");
+
   // The first window is handed a key, as the shell hands it a shortcut,
-  // until one goes unanswered; the others, reloaded, answer again, from a
-  // process of their own.
-  ASSERT_TRUE(session.poll_until(
-      [&] {
-        session.handle().emit(shell::kShortcutEvent, {{"name", "none"}}, "pdf-0");
-        return web_processes().size() == 2;
-      },
-      support::kPatience));
-  for (const char* label : {"pdf-0", "pdf-1"}) {
-    EXPECT_TRUE(session.wait_for(label, "document.querySelector('#viewer-box embed') !== null", support::kPatience)) << label;
+  // until one goes unanswered and the stalled process is gone; then every
+  // window shows its document and answers again.
+  void stall_the_last_and_see_all_come_back() {
+    session.eval("pdf-2", "setTimeout(() => { for (;;) {} }, 100); return null;");
+    ASSERT_TRUE(session.poll_until(
+        [&] {
+          session.handle().emit(shell::kShortcutEvent, {{"name", "none"}}, "pdf-0");
+          const std::vector<pid_t> now = web_processes();
+          return std::find(now.begin(), now.end(), shared) == now.end();
+        },
+        support::kPatience));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(session.wait_for(label(i), "document.querySelector('#viewer-box embed') !== null",
+                                   support::kPatience))
+          << label(i);
+      EXPECT_EQ(session.eval(label(i), "return await __SHELL__.currentWindow().title();"), file(i) + " — Vellix");
+    }
+    EXPECT_TRUE(session.spin_until([&] { return web_processes().size() == 2; }));
+    // Its keys reach its page again.
+    session.handle().emit(shell::kShortcutEvent, {{"name", "about"}}, "pdf-0");
+    EXPECT_TRUE(session.wait_for("pdf-0", "document.querySelector('.show') !== null"));
   }
-  const std::vector<pid_t> now = web_processes();
-  EXPECT_EQ(now.size(), 2u);
-  EXPECT_NE(std::find(now.begin(), now.end(), shared), now.end());
-  EXPECT_EQ(session.eval("pdf-0", "return await __SHELL__.currentWindow().title();"), "duran.pdf — Vellix");
-  // Its keys reach its page again.
-  session.handle().emit(shell::kShortcutEvent, {{"name", "about"}}, "pdf-0");
-  EXPECT_TRUE(session.wait_for("pdf-0", "document.querySelector('.show') !== null"));
+
+  static std::string label(int i) { return "pdf-" + std::to_string(i); }
+  static std::string file(int i) { return "duran-" + std::to_string(i) + ".pdf"; }
+
+  pid_t shared = 0;
+};
+
+TEST_F(StalledProcess, EndsAndTheWindowsThatWereOnlyShowingComeBackWithTheBusyOne) {
+  open_three();
+  stall_the_last_and_see_all_come_back();
+}
+
+// The second window's document is read again, as its file changed, just
+// before the third's page stalls: the second is blamed in error, and the
+// guess costs it no more than a reload.
+TEST_F(StalledProcess, LetsNoWindowWaitForEverWhenTheWrongOneIsBlamed) {
+  open_three();
+  session.eval("pdf-1", "window.__before = document.querySelector('#viewer-box embed'); return null;");
+  support::make_sample_pdf(dir, file(1));
+  ASSERT_TRUE(session.wait_for(
+      "pdf-1",
+      "document.querySelectorAll('#viewer-box embed').length === 1 && "
+      "document.querySelector('#viewer-box embed') !== window.__before",
+      support::kPatience));
+  stall_the_last_and_see_all_come_back();
 }
 
 }  // namespace

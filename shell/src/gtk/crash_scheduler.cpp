@@ -34,8 +34,8 @@ void CrashScheduler::page_died(WebWindow& window, CrashRecovery::Death death) {
 
 void CrashScheduler::blame_for_stall(WebWindow& window) {
   if (window.on_stall() == CrashRecovery::Action::kGiveUp) return give_up(window);
-  trace("page set apart " + window.label() + " in its process");
-  processes_.left(window.label());
+  trace("page set apart " + window.label() + " after a stall");
+  processes_.set_apart(window);
 }
 
 void CrashScheduler::release_next() {

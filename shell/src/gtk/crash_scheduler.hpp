@@ -25,8 +25,8 @@ class CrashScheduler {
   ~CrashScheduler();
 
   void page_died(WebWindow& window, CrashRecovery::Death death);
-  // The window, blamed for a stall of its process, stays in it while the
-  // others leave; blamed again, it gives up.
+  // The window, blamed for a stall of the process that was ended, loads
+  // again in a process of its own; blamed the third time, it gives up.
   void blame_for_stall(WebWindow& window);
 
  private:

@@ -30,11 +30,14 @@ void StallWatch::stalled(const std::string& label) {
       stopped = since->second;
     }
   }
+  // Only a document can be to blame: the application's own pages, and a
+  // window that shows none, are not.
   std::string suspect;
   std::optional<CrashRecovery::Clock::time_point> latest;
   for (const std::string& other : sharing) {
     const WebWindow* window = windows_.find(other);
-    const auto active = window != nullptr ? window->last_document_activity() : std::nullopt;
+    if (window == nullptr || !window->granted_file()) continue;
+    const auto active = window->last_document_activity();
     if (active && *active <= stopped && (!latest || *active > *latest)) {
       latest = active;
       suspect = other;
@@ -46,8 +49,13 @@ void StallWatch::stalled(const std::string& label) {
     if (other != suspect) innocent.push_back(other);
   }
   trace("process stalled for " + label + ", suspect " + (suspect.empty() ? "none" : suspect));
-  if (!suspect.empty()) crashes_.blame_for_stall(*windows_.find(suspect));
+  // The suspect is a guess: a document may stall its process well after it
+  // last did anything the shell saw. So nothing is left in the process, not
+  // even the suspect, which would wait for ever if the guess were wrong: it
+  // ends, and every window comes back.
+  windows_.find(label)->end_process();
   processes_.move_to_new_process(innocent, windows_);
+  if (!suspect.empty()) crashes_.blame_for_stall(*windows_.find(suspect));
 }
 
 }  // namespace shell

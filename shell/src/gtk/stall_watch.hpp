@@ -12,11 +12,11 @@ namespace shell {
 
 // A web process that stops answering holds up every window it shows. Once
 // a window's page has kept somebody waiting past AnswerWatch::kAnswerWithin,
-// the windows that share its process come back in a new one, but for the
-// window whose document last did something before the process stopped
-// answering: the suspect, which keeps the process to itself (see
-// CrashScheduler::blame_for_stall). A window with a process of its own is
-// left to wait, since its stall costs nobody else. UI thread only.
+// the process ends, and the windows it showed come back in a new one, but
+// for the window whose document last did something before the process
+// stopped answering: the suspect, which comes back in a process of its own
+// (see CrashScheduler::blame_for_stall). A window with a process of its own
+// is left to wait, since its stall costs nobody else. UI thread only.
 class StallWatch {
  public:
   StallWatch(const WindowRegistry& windows, ProcessPool& processes, CrashScheduler& crashes)

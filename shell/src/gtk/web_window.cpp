@@ -93,6 +93,8 @@ void WebWindow::move_to_process(WebKitWebView* related) {
   make_view(related);
 }
 
+void WebWindow::end_process() { webkit_web_view_terminate_web_process(view_); }
+
 void WebWindow::place_scripts(const std::optional<std::string>& recovered_file) {
   webkit_user_content_manager_remove_all_scripts(content_);
   if (!refusal_.empty()) return;

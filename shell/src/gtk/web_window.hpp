@@ -67,6 +67,9 @@ class WebWindow final : public PageWindow {
   // own), in place of the window's view, which goes, and with it its share of
   // its process. The new view shows nothing until it is told to.
   void move_to_process(WebKitWebView* related);
+  // Ends the engine's process of the window's view, and with it every page
+  // it holds, whatever it is doing.
+  void end_process();
   // Shows `text`, and nothing else, in place of the page.
   void show_plain_text(const std::string& text);
   // Closes the window as its close button does.
