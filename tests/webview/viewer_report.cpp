@@ -13,11 +13,12 @@
 
 namespace support {
 
-nlohmann::json viewer_report(shell::EmbeddedViewer viewer, const std::string& probe) {
+nlohmann::json viewer_report(shell::EmbeddedViewer viewer, const std::string& probe,
+                             const std::vector<std::string>& options) {
   viewer.scripts.push_back(probe);
   WebSession session{{{}, {}, {}, host::dispatch_command, std::move(viewer)}};
   TempDir dir;
-  const std::string pdf = make_sample_pdf(dir, "belge.pdf");
+  const std::string pdf = make_sample_pdf(dir, "belge.pdf", options);
   host::open_document_window(session.handle(), std::nullopt);
   EXPECT_TRUE(session.wait_for("pdf-0", "typeof loadPdf === 'function'"));
   session.eval("pdf-0",

@@ -15,6 +15,7 @@ std::string_view capabilities();
 // The scripts placed in the engine viewer's frames (host/viewer/).
 std::string_view viewer_guard_source();
 std::string_view viewer_start_source();
+std::string_view viewer_thumbnails_source();
 std::string_view viewer_worker_source();
 std::string_view viewer_range_source();
 std::string_view viewer_keys_source();

@@ -48,6 +48,10 @@ std::string_view viewer_start_script() {
   return viewer_start_source();
 }
 
+std::string_view viewer_thumbnails_script() {
+  return viewer_thumbnails_source();
+}
+
 std::string_view viewer_worker_script() {
   return viewer_worker_source();
 }
@@ -95,7 +99,7 @@ shell::EmbeddedViewer engine_viewer() {
   // The feed sits in every viewer, inert unless its document's load was
   // answered with a stub.
   viewer.scripts = {std::string(viewer_guard_script()), std::string(viewer_start_script()),
-                    std::string(viewer_worker_script()), std::string(viewer_range_script()),
+                    std::string(viewer_thumbnails_script()), std::string(viewer_worker_script()), std::string(viewer_range_script()),
                     std::string(viewer_keys_script())};
   viewer.document_name = kViewerDocumentName;
   // Read beside the start, which it would hold up.

@@ -13,6 +13,7 @@
 #include "drop_target.hpp"
 #include "file_chooser.hpp"
 #include "file_scheme.hpp"
+#include "process_memory.hpp"
 #include "script_evaluation.hpp"
 #include "shell/trace.hpp"
 #include "ui_thread.hpp"
@@ -185,6 +186,7 @@ void GtkShell::on_window_gone(std::string label) {
   processes_.left(label);
   stalls_.forget(label);
   windows_.remove(label);
+  give_back_free_memory();
   // Nor does it keep a process alive by itself.
   if (!ahead_.label().empty() && processes_.alone(ahead_.label())) let_window_ahead_go("");
   end_loop_if_no_window();

@@ -12,6 +12,7 @@
 #include "forwarding_server.hpp"
 #include "gtk_shell.hpp"
 #include "later_launch.hpp"
+#include "process_memory.hpp"
 #include "web_context.hpp"
 #include "shell/tasks.hpp"
 
@@ -34,6 +35,7 @@ class GtkToolkit final : public Toolkit {
 Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   mark_stage("toolkit-started");
   const bool software_only = !has_gpu();
+  if (software_only) keep_frame_memory();
   // The toolkit names every window for the program (X11's WM_CLASS,
   // Wayland's app id) by the process's name, and docks match that name with
   // the desktop entry, which is named for the identifier. A window given no
