@@ -165,7 +165,7 @@ done
 require vellix-worker-late-small page-1 pss
 require gestures drop dialog reload
 require instance later-ended later-drawn pss-1-window pss-5-windows pss-10-windows fresh-one-window-pss \
-  fresh-one-window-drawn after-100-pss after-100-drawn
+  fresh-one-window-drawn after-100-pss after-100-drawn window-ahead-own
 echo "$stages" | while IFS='|' read -r stage label; do
   require stages-small "stage:$stage"
   require stages-big "stage:$stage"
@@ -249,6 +249,7 @@ echo "| memory with 5 windows (MiB) | $(spread instance pss-5-windows) |"
 echo "| memory with 10 windows (MiB) | $(spread instance pss-10-windows) |"
 awk -v one="$(median instance pss-1-window)" -v ten="$(median instance pss-10-windows)" \
   'BEGIN { printf "| memory of each further window (MiB) | %.0f |\n", (ten - one) / 9 }'
+echo "| the window made ahead of the next launch, idle: its own anonymous and shared memory (MiB) | $(spread instance window-ahead-own) |"
 echo "| check_file of a 2 GiB sparse file (µs) | $check_us |"
 
 echo
