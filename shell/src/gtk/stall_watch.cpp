@@ -30,8 +30,8 @@ void StallWatch::stalled(const std::string& label) {
       stopped = since->second;
     }
   }
-  // Only a document can be to blame: the application's own pages, and a
-  // window that shows none, are not.
+  // Only a document can be to blame, so a window that shows none is never
+  // the suspect.
   std::string suspect;
   std::optional<CrashRecovery::Clock::time_point> latest;
   for (const std::string& other : sharing) {
