@@ -35,7 +35,6 @@ class GtkToolkit final : public Toolkit {
 Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   mark_stage("toolkit-started");
   const bool software_only = !has_gpu();
-  if (software_only) keep_frame_memory();
   // The toolkit names every window for the program (X11's WM_CLASS,
   // Wayland's app id) by the process's name, and docks match that name with
   // the desktop entry, which is named for the identifier. A window given no
@@ -44,6 +43,7 @@ Result<std::unique_ptr<Toolkit>> start_toolkit(ToolkitStart& start) {
   g_set_application_name(start.config.package.name.c_str());
   if (!open_display(software_only)) return Error{"no display could be opened"};
   mark_stage("gtk-initialised");
+  if (software_only) keep_frame_memory();
   // The engine makes its content filter on a thread of its own while the rest
   // is set up; not sooner, since opening the display changes the environment,
   // which no other thread may read meanwhile.
