@@ -2,7 +2,8 @@
 // it, and its memory as later launches open more windows.
 //   second_launch <runs> [<file.pdf>]
 // Every launch opens a copy of the file, named for the launch, or of the
-// sample PDF. Prints one line a figure, "<figure> <median> <min> <max>" over
+// sample PDF; the instance that later launches are timed into shows a blank
+// page. Prints one line a figure, "<figure> <median> <min> <max>" over
 // the runs, times in ms from exec and memory in MiB:
 //   fresh-window, fresh-document   a launch that starts a fresh instance: a
 //                                  window of the program is mapped, and it is
@@ -35,6 +36,7 @@
 
 #include "figures.hpp"
 #include "launch_watch.hpp"
+#include "pdf_fixtures.hpp"
 #include "process_tree.hpp"
 #include "trace.hpp"
 #include "x11.hpp"
@@ -48,6 +50,29 @@ using bench::poll_until;
 using bench::program_windows;
 using bench::watch;
 
+namespace {
+
+// The instance's own window, beneath the later launches' windows, shows a
+// blank page rather than their colour, so that a window that maps before it
+// has drawn cannot pass for their page 1 by what lies beneath it.
+std::string beneath(const support::TempDir& dir, const std::string& name) {
+  return dir.write(name, support::pdf_of({
+                             "<< /Type /Catalog /Pages 2 0 R >>",
+                             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+                         }));
+}
+
+bool blank_page_shown(support::Display& display, const std::string& name) {
+  constexpr support::Pixel kWhite{255, 255, 255};
+  return poll_until([&] {
+    const auto titled = display.windows_titled(name + " — Vellix");
+    return !titled.empty() && display.capture(titled.front()).count(kWhite) > 100000;
+  });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: second_launch <runs> [<file.pdf>]\n");
@@ -55,6 +80,7 @@ int main(int argc, char** argv) {
   }
   const int runs = std::stoi(argv[1]);
   const Documents documents(argc > 2 ? argv[2] : nullptr);
+  const support::TempDir blank;
   support::Display display;
   std::vector<double> fresh_window, fresh_document, later_ended, later_cpu, later_window, later_document,
       later_drawn;
@@ -75,8 +101,8 @@ int main(int argc, char** argv) {
   }
 
   {
-    support::Process instance = launch(documents.make("instance.pdf"));
-    if (!watch(display, instance, "instance.pdf", 0, Clock::now(), false)) {
+    support::Process instance = launch(beneath(blank, "instance.pdf"));
+    if (!blank_page_shown(display, "instance.pdf")) {
       std::fprintf(stderr, "the instance did not start\n%s", instance.standard_error().c_str());
       return 1;
     }
@@ -143,8 +169,8 @@ int main(int argc, char** argv) {
   std::vector<double> fresh_pss, fresh_drawn, after_pss, after_drawn;
   const int churn_runs = std::min(runs, 3);
   for (int run = 0; run < churn_runs; ++run) {
-    support::Process instance = launch(documents.make("churn.pdf"));
-    if (!watch(display, instance, "churn.pdf", 0, Clock::now(), false)) {
+    support::Process instance = launch(beneath(blank, "churn.pdf"));
+    if (!blank_page_shown(display, "churn.pdf")) {
       std::fprintf(stderr, "the instance did not start\n%s", instance.standard_error().c_str());
       return 1;
     }
