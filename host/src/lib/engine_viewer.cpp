@@ -99,8 +99,8 @@ shell::EmbeddedViewer engine_viewer() {
   // The feed sits in every viewer, inert unless its document's load was
   // answered with a stub.
   viewer.scripts = {std::string(viewer_guard_script()), std::string(viewer_start_script()),
-                    std::string(viewer_thumbnails_script()), std::string(viewer_worker_script()), std::string(viewer_range_script()),
-                    std::string(viewer_keys_script())};
+                    std::string(viewer_thumbnails_script()), std::string(viewer_worker_script()),
+                    std::string(viewer_range_script()), std::string(viewer_keys_script())};
   viewer.document_name = kViewerDocumentName;
   // Read beside the start, which it would hold up.
   viewer.prepare = [](const shell::Handle& shell) { known_version_reads_by_range(shell); };

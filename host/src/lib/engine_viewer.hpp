@@ -21,9 +21,9 @@ inline constexpr std::string_view kViewerOrigin = "webkit-pdfjs-viewer://pdfjs";
 
 // The scripts placed in the viewer's frames ahead of its own (host/viewer/):
 // the guard, which keeps it from running a document's code, the start, which
-// holds the viewer back until its stylesheet is in, the thumbnails, made
-// after page 1, the worker, started with the frame, and the range feed, which
-// opens a document from the stub below.
+// holds the viewer back until its stylesheet is in, the thumbnails, made as
+// the sidebar first opens, the worker, started with the frame, and the range
+// feed, which opens a document from the stub below.
 std::string_view viewer_guard_script();
 std::string_view viewer_start_script();
 std::string_view viewer_thumbnails_script();

@@ -23,8 +23,8 @@ constexpr int kKeptFree = 32 << 20;
 
 // On X11 cairo draws each frame into an image in memory shared with the X
 // server, and drops the shared segment as soon as no image of it is left: so
-// every frame made a segment anew and faulted its pages in, over half the UI
-// thread's time as a window maps. A small image kept for the life of
+// every frame made a segment anew and faulted its pages in, about a third of
+// the UI thread's time as a window maps. A small image kept for the life of
 // the process keeps the segment, and the frames take its other blocks again
 // and again. cairo makes a segment eight times the first image asked of it,
 // rounded up to a power of two: the first image here, of just over 2 MiB,
